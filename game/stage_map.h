@@ -1,0 +1,35 @@
+// The stage map, its floor slots and the building of a stage from chunks.
+#pragma once
+#include "game/player.h"
+
+constexpr int kMapWidth = 12;
+constexpr int kMapHeight = 124;
+constexpr int kSlotCount = 20;
+constexpr int kChunkRows = 6;
+constexpr int kChunkCount = 104;
+
+struct StageMap {
+    int* cells;  // height rows of width codes: cell (r, c) is cells[r * width + c]
+    int width;
+    int height;
+    int tiles[256];  // the current look's tile-sheet cells
+    int background;
+    int bgm;
+};
+extern StageMap stageMap;
+
+using Chunk = int[kChunkRows][kMapWidth];
+extern const Chunk startChunk;
+extern const Chunk chunkTable[kChunkCount];
+
+// Top row of floor slot k (0 lowest .. 19 highest).
+constexpr int slotTopRow(int k) { return 117 - 6 * k; }
+
+// Bounded cell access: outside the grid reads as solid wall and writes nothing.
+int cellAt(int row, int col);
+void setCell(int row, int col, int code);
+
+void buildStage(Player& player);
+
+// Puts the grid back to its value at program start (tests and tools only).
+void resetStageMapForTests();
