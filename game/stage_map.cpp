@@ -16,3 +16,6 @@ void setCell(int row, int col, int code) {
 }
 void buildStage(Player&) {}
 void resetStageMapForTests() {}
+void setChunkDrawScriptForTests(const int*, int) {}
+void setMapOverrideForNextBuildForTests(const int*) {}
+void setThemeOverrideForNextBuildForTests(int) {}

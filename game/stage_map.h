@@ -31,5 +31,13 @@ void setCell(int row, int col, int code);
 
 void buildStage(Player& player);
 
-// Puts the grid back to its value at program start (tests and tools only).
+// Hooks for tests and tools only; the game never calls these.
+// Puts the grid back to its value at program start.
 void resetStageMapForTests();
+// The following builds' random chunk draws return these numbers first, in order
+// (then the kit's random numbers again). count 0 clears the script.
+void setChunkDrawScriptForTests(const int* chunks, int count);
+// Right after the next build, the grid is replaced by these 124 x 12 codes.
+void setMapOverrideForNextBuildForTests(const int* cells);
+// The next build uses this look (0..7) in place of themeIndex, and sets themeIndex to it.
+void setThemeOverrideForNextBuildForTests(int look);
