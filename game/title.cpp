@@ -1,12 +1,46 @@
-// Placeholder: the title arrives with its own work.
 #include "game/title.h"
+
+#include "game/assets.h"
 #include "game/scene.h"
+#include "kit/kit_image.h"
+#include "kit/kit_sound.h"
+#include "kit/kit_text.h"
 
-int titlePicture, bgmTitle, seTitleOk, fontTitle, titleClock;
+int titlePicture = 0;
+int bgmTitle = 0;
+int seTitleOk = 0;
+int fontTitle = 0;
+int titleClock = 0;
 
-void loadTitleAssets() {}
+void loadTitleAssets() {
+    // Loaded once and kept: every return to the title reuses these handles, so
+    // repeated games never run the font handles out.
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    titlePicture = kitLoadImage("Image/Title.png");
+    bgmTitle = kitLoadSound("Sound/BGM/Title.wav", 3);
+    seTitleOk = kitLoadSound("Sound/SE/OK.wav", 3);
+    fontTitle = CreateFontToHandle(kGameFontFace, 16, 8, KIT_FONT_EDGE, -1, -1, 0, -1);
+}
+
 void updateTitle(const PadHold& pad) {
     ++titleClock;
-    if (pad.jump == 2 || pad.pause == 2) scene = SceneNewGame;
+    // Any answer but 0 counts as playing, so a music that failed to load is never played.
+    if (kitIsSoundPlaying(bgmTitle) == 0) kitPlaySound(bgmTitle, KIT_PLAY_LOOP);
+    // The second frame of a press starts the game: a one-frame tap does not, and
+    // neither does a button held since before the title appeared.
+    if (pad.pause == 2 || pad.jump == 2) {
+        kitPlaySound(seTitleOk, KIT_PLAY_BACK);
+        kitStopSound(bgmTitle);
+        scene = SceneNewGame;
+    }
 }
-void drawTitle() {}
+
+void drawTitle() {
+    kitDrawCentred(256, 192, 2.0, 0.0, titlePicture, 1, 0);
+    if (titleClock % 60 < 30) {
+        kitDrawFormatTextScaled(72, 240, 2.0, 2.0, kitColour(255, 255, 255), fontTitle,
+                                "ＧＡＭＥ ＳＴＡＲＴ");
+    }
+}
