@@ -25,6 +25,9 @@ enum : int {
     TileFloorLine = 14,
     TileCorner = 15,
     TileSolidBlock = 16,
+    TileConveyorLeftEnd = 49,   // 49..52, conveyor 1..4
+    TileConveyorRightEnd = 53,  // 53..56
+    TileConveyorMiddle = 57,    // 57..60
     TileHazardSlowA = 61,
     TileHazardSlowB = 62,
     TileHazardFastA = 63,
@@ -44,6 +47,23 @@ enum : int {
     TileBeamTop = 115,
     TileBeamV = 117,
     TileSweet = 145,
+    TileDecorA = 157,
+    TileDecorB = 158,
+    // Enemy spawn points.
+    SpawnWalker0 = 161,
+    SpawnWalker1 = 162,
+    SpawnWalker2 = 163,
+    SpawnWalker3 = 164,
+    SpawnHopper0 = 177,
+    SpawnHopper1 = 178,
+    SpawnCharger = 181,
+    SpawnRunner = 183,
+    SpawnTurtle = 187,
+    SpawnDasher0 = 193,
+    SpawnDasher1 = 194,
+    SpawnSentry = 197,
+    SpawnAmbusher = 201,
+    SpawnFlyer = 209,
     PlayerStart = 241,
     // Floor-slot markers, only ever in column 0.
     StartRequest = 800,
