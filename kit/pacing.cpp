@@ -1,6 +1,53 @@
-// Placeholder pacing.
+// Frame pacing decisions; kitPresent feeds them clock readings.
 #include "kit/pacing.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace kitpacing {
-bool useVsync(double, const double*, int) { return false; }
-double waitAfterPresent(Pacer&, double, double) { return 0.0; }
+
+namespace {
+// A vertical blank is trusted when the typical present-to-present time lies
+// within these bounds of one 60 Hz period (16.7 ms): 14.2 ms .. 20.0 ms.
+constexpr double kLowest = 0.85;
+constexpr double kHighest = 1.2;
+// Fewer readings than this say nothing.
+constexpr int kMinReadings = 8;
+// Further behind the deadline than this, the pacer starts afresh.
+constexpr double kMaxLag = 0.25;
+}  // namespace
+
+bool useVsync(double displayHz, const double* intervals, int count) {
+    if (!(displayHz >= 59.0 && displayHz <= 61.0)) return false;
+    if (intervals == nullptr || count < kMinReadings) return false;
+    // The median, not the mean: the first frames load every asset, and a single
+    // slow frame must not hide presents that never waited.
+    std::vector<double> sorted(intervals, intervals + count);
+    std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
+    const double typical = sorted[static_cast<size_t>(count / 2)];
+    return typical >= kFramePeriod * kLowest && typical <= kFramePeriod * kHighest;
+}
+
+double waitAfterPresent(Pacer& pacer, double now, double period) {
+    if (!pacer.started) {
+        pacer.started = true;
+        pacer.deadline = now + period;
+        return period;
+    }
+    pacer.deadline += period;
+    if (now - pacer.deadline > kMaxLag) {
+        // A long stall: start afresh rather than rushing through the missed frames.
+        pacer.deadline = now + period;
+    }
+    return std::max(0.0, pacer.deadline - now);
+}
+
+bool VsyncWatch::stillWaits(double displayHz, double interval) {
+    intervals[next] = interval;
+    next = (next + 1) % kWindow;
+    if (filled < kWindow) ++filled;
+    if (filled < kWindow) return true;
+    return useVsync(displayHz, intervals, kWindow);
+}
+
 }  // namespace kitpacing

@@ -22,4 +22,15 @@ struct Pacer {
 // a suspended machine) the pacer resynchronises instead of sprinting.
 double waitAfterPresent(Pacer& pacer, double now, double period = kFramePeriod);
 
+// Keeps watching the presents once vsync is trusted: a window moved to a faster
+// display, or a compositor that stops waiting for a hidden window, turns it false
+// (judged over the last kWindow intervals).
+struct VsyncWatch {
+    static constexpr int kWindow = 30;
+    double intervals[kWindow] = {};
+    int filled = 0;
+    int next = 0;
+    bool stillWaits(double displayHz, double interval);
+};
+
 }  // namespace kitpacing

@@ -1,42 +1,297 @@
-// Placeholder: headless-only frame loop until the SDL window lands.
-#include <algorithm>
+// The window, start-up and shut-down, and the per-frame steps: present with 60 Hz
+// pacing, the message pump and the clear.
+#include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kit/core.h"
 #include "kit/internal.h"
 #include "kit/kit_system.h"
+#include "kit/pacing.h"
 
 namespace {
+
+// Settings made before kitInit.
+std::string g_title = "Kestune";
+bool g_windowed = true;
+int g_width = 512;
+int g_height = 384;
+
+// Running state.
+bool g_running = false;
+bool g_headlessRun = false;
+bool g_closed = false;
 int g_frames = 0;
-int g_limit = 0;
 kitinternal::BackBuffer g_back;
+
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_texture = nullptr;
+
+// Pacing: vsync is tried where the display runs at about 60 Hz and kept only
+// while presents are seen to wait for it; otherwise a timer paces the frames.
+enum class Pacing { Measuring, Vsync, Timer };
+Pacing g_pacing = Pacing::Timer;
+double g_displayHz = 0.0;
+constexpr int kMeasureFrames = 30;
+double g_measured[kMeasureFrames];
+int g_measuredCount = 0;
+kitpacing::VsyncWatch g_watch;
+kitpacing::Pacer g_pacer;
+uint64_t g_lastPresent = 0;
+
+double seconds(uint64_t ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+double now() { return seconds(SDL_GetPerformanceCounter()); }
+
+// Sleeps for the bulk of the wait, then spins for the last moment, which a sleep
+// could overshoot.
+void waitFor(double duration) {
+    if (!(duration > 0.0)) return;
+    const double until = now() + duration;
+    constexpr double kSpin = 0.0015;
+    if (duration > kSpin) SDL_Delay(static_cast<Uint32>((duration - kSpin) * 1000.0));
+    while (now() < until) {
+    }
+}
+
+bool envHeadless() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
+bool createTexture() {
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, g_width, g_height);
+    return g_texture != nullptr;
+}
+
+void destroyWindow() {
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    if (g_renderer) SDL_DestroyRenderer(g_renderer);
+    if (g_window) SDL_DestroyWindow(g_window);
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
+}
+
+bool openWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (!g_windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    g_window = SDL_CreateWindow(g_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                g_width, g_height, flags);
+    if (!g_window) return false;
+
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(g_window);
+    g_displayHz = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+                      ? mode.refresh_rate
+                      : 0.0;
+    const bool tryVsync = g_displayHz >= 59.0 && g_displayHz <= 61.0;
+    const Uint32 vsync = tryVsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!g_renderer) return false;
+    SDL_RenderSetLogicalSize(g_renderer, g_width, g_height);
+    if (!createTexture()) return false;
+
+    g_pacing = tryVsync ? Pacing::Measuring : Pacing::Timer;
+    return true;
+}
+
+void switchToTimer() {
+    SDL_RenderSetVSync(g_renderer, 0);
+    g_pacing = Pacing::Timer;
+    g_pacer = kitpacing::Pacer{};
+}
+
+// After each present: measure, decide, and wait as the pacing mode says.
+void pace() {
+    const uint64_t ticks = SDL_GetPerformanceCounter();
+    const double interval = g_lastPresent ? seconds(ticks - g_lastPresent) : 0.0;
+    const bool first = g_lastPresent == 0;
+    g_lastPresent = ticks;
+    switch (g_pacing) {
+    case Pacing::Measuring:
+        if (first) break;
+        g_measured[g_measuredCount++] = interval;
+        if (g_measuredCount == kMeasureFrames) {
+            if (kitpacing::useVsync(g_displayHz, g_measured, kMeasureFrames)) {
+                g_pacing = Pacing::Vsync;
+            } else {
+                switchToTimer();
+            }
+        } else if (interval < kitpacing::kFramePeriod / 2) {
+            // This present did not wait: keep the game at its speed while measuring.
+            waitFor(kitpacing::kFramePeriod - interval);
+            g_lastPresent = SDL_GetPerformanceCounter();
+        }
+        break;
+    case Pacing::Vsync:
+        if (!g_watch.stillWaits(g_displayHz, interval)) switchToTimer();
+        break;
+    case Pacing::Timer:
+        waitFor(kitpacing::waitAfterPresent(g_pacer, seconds(ticks)));
+        break;
+    }
+}
+
+bool show() {
+    if (SDL_UpdateTexture(g_texture, nullptr, g_back.pixels.data(),
+                          g_width * static_cast<int>(sizeof(uint32_t))) != 0) {
+        // A lost texture (the renderer was reset): make it again once.
+        if (!createTexture() ||
+            SDL_UpdateTexture(g_texture, nullptr, g_back.pixels.data(),
+                              g_width * static_cast<int>(sizeof(uint32_t))) != 0) {
+            return false;
+        }
+    }
+    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    SDL_RenderPresent(g_renderer);
+    pace();
+    return true;
+}
+
+// Handles one event; returns false once the window has been closed.
+void handleEvent(const SDL_Event& e, bool& active) {
+    switch (e.type) {
+    case SDL_QUIT:
+        g_closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) g_closed = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) active = false;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) active = true;
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        kitcore::controllerAdded(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        kitcore::controllerRemoved(e.cdevice.which);
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        createTexture();
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 namespace kitinternal {
 BackBuffer& backBuffer() { return g_back; }
-bool headless() { return true; }
+bool headless() { return g_running ? g_headlessRun : (kitcore::headlessRequested() || envHeadless()); }
 int frameCount() { return g_frames; }
 }  // namespace kitinternal
 
-void kitStubSetFrameLimit(int n) { g_limit = n; }
+int kitSetWindowTitle(const char* utf8Title) {
+    if (utf8Title == nullptr) return -1;
+    g_title = utf8Title;
+    if (g_window) SDL_SetWindowTitle(g_window, g_title.c_str());
+    return 0;
+}
 
-int kitSetWindowTitle(const char*) { return 0; }
-int ChangeWindowMode(int) { return 0; }
-int kitSetGraphMode(int w, int h, int, int) {
-    g_back.width = w;
-    g_back.height = h;
+int ChangeWindowMode(int windowed) {
+    g_windowed = windowed != 0;
+    if (g_window) SDL_SetWindowFullscreen(g_window, g_windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return 0;
 }
+
+int kitSetGraphMode(int width, int height, int colourBits, int refreshRate) {
+    (void)refreshRate;  // the game is always paced at 60 frames a second
+    if (g_running) return -1;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return -1;
+    if (colourBits != 32) return -1;
+    g_width = width;
+    g_height = height;
+    return 0;
+}
+
 int kitInit(void) {
-    g_back.pixels.assign(static_cast<size_t>(g_back.width) * g_back.height, 0xff000000u);
+    if (g_running) return 0;
+    g_headlessRun = kitcore::headlessRequested() || envHeadless();
+    if (g_headlessRun) {
+        // No window and no pacing; Ctrl-C stops a headless run as usual.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_EVENTS) != 0) return -1;
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return -1;
+        // Without controller support the keyboard still plays.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (!openWindow()) {
+            destroyWindow();
+            SDL_Quit();
+            return -1;
+        }
+    }
+    g_running = true;
+    g_closed = false;
+    g_frames = 0;
+    g_measuredCount = 0;
+    g_watch = kitpacing::VsyncWatch{};
+    g_pacer = kitpacing::Pacer{};
+    g_lastPresent = 0;
+    g_back.width = g_width;
+    g_back.height = g_height;
+    g_back.pixels.assign(static_cast<size_t>(g_width) * g_height, 0xff000000u);
+    kitcore::resetBlendMode();
+    kitcore::seedRandomAtStart();
+    // Without sound or text the game still runs, silent or without words.
+    kitinternal::soundInit();
+    kitinternal::textInit();
     return 0;
 }
-int kitSetDrawScreenBack(void) { return 0; }
+
+int kitSetDrawScreenBack(void) { return g_running ? 0 : -1; }
+
 int kitPresent(void) {
+    if (!g_running) return -1;
+    const int limit = kitcore::frameLimit();
+    if (limit > 0 && g_frames >= limit) return -1;
+    if (!g_headlessRun && !show()) return -1;
     ++g_frames;
-    return (g_limit > 0 && g_frames > g_limit) ? -1 : 0;
+    kitinternal::soundFrameTick();
+    kitinternal::textFrameTick();
+    return 0;
 }
-int kitProcessMessage(void) { return 0; }
+
+int kitProcessMessage(void) {
+    if (!g_running) return -1;
+    if (g_headlessRun) return 0;
+    bool active = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e, active);
+    // Inactive: hold the game here until the window is active again or closed.
+    while (!active && !g_closed) {
+        if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e, active);
+    }
+    return g_closed ? -1 : 0;
+}
+
 int kitClearScreen(void) {
+    if (!g_running) return -1;
     std::fill(g_back.pixels.begin(), g_back.pixels.end(), 0xff000000u);
     return 0;
 }
-int kitEnd(void) { return 0; }
+
+int kitEnd(void) {
+    if (!g_running) return -1;
+    kitinternal::soundEnd();
+    kitinternal::textEnd();
+    kitinternal::releaseAllImages();
+    kitcore::closeAllControllers();
+    kitcore::resetBlendMode();
+    destroyWindow();
+    SDL_Quit();
+    g_running = false;
+    return 0;
+}
