@@ -1,5 +1,18 @@
-// Placeholder: the loaders arrive with the assets work.
+// Loading every picture, sound and font of the game, and the eight stage looks.
+//
+// SceneLoad runs after every game over and loadObjectSounds at every new game. A
+// handle global that already holds a live handle keeps it: loading again beside it
+// would use up the kit's 40 font handles after a few games and grow memory without
+// end. A global whose handle is not live (never loaded, a file that was missing, or
+// a kit that has been shut down and started again) is loaded afresh. Handles are
+// never reused by the kit, so a stale one never reaches another picture or sound.
 #include "game/assets.h"
+
+#include "game/floor_camera.h"
+#include "game/wipe.h"
+#include "kit/kit_image.h"
+#include "kit/kit_sound.h"
+#include "kit/kit_text.h"
 
 const Theme themes[kThemeCount] = {
     {"Image/Pattern.png", "Image/BlueSky.png", "Sound/BGM/Grass.wav"},
@@ -29,7 +42,104 @@ int jingleMiss, jingleGameOver;
 int fontHudSmall, fontMenuItem, fontMenuTitle, fontHudFloor;
 const char* const kGameFontFace = "ＭＳ ゴシック";
 
-void loadCommonAssets() {}
-void loadStageAssets() {}
-void loadEnemyAssets() {}
-void loadObjectSounds() {}
+namespace {
+
+constexpr int kSoundBuffers = 3;
+
+bool imageLive(int handle) {
+    int w = 0, h = 0;
+    return handle > 0 && kitGetImageSize(handle, &w, &h) == 0;
+}
+
+bool soundLive(int handle) { return handle > 0 && kitIsSoundPlaying(handle) != -1; }
+
+bool fontLive(int handle) {
+    // Drawing an empty text draws nothing; it fails only for a font that is not live.
+    return handle > 0 && kitDrawFormatTextScaled(0, 0, 1.0, 1.0, 0, handle, "%s", "") == 0;
+}
+
+void loadImage(int& handle, const char* path) {
+    if (!imageLive(handle)) handle = kitLoadImage(path);
+}
+
+// The cells of a divided image come and go together; the first stands for all.
+void loadSheet(int* handles, const char* path, int count, int cols, int rows, int cellW,
+               int cellH) {
+    if (!imageLive(handles[0])) kitLoadDivImage(path, count, cols, rows, cellW, cellH, handles);
+}
+
+void loadTileSheet(int* handles, const char* path) {
+    loadSheet(handles, path, kSheetCells, 16, 16, 16, 16);
+}
+
+void loadSound(int& handle, const char* path) {
+    if (!soundLive(handle)) handle = kitLoadSound(path, kSoundBuffers);
+}
+
+void makeFont(int& handle, int size, int thickness) {
+    if (!fontLive(handle)) {
+        handle = CreateFontToHandle(kGameFontFace, size, thickness, KIT_FONT_EDGE, -1, -1, 0, -1);
+    }
+}
+
+}  // namespace
+
+void loadCommonAssets() {
+    loadTileSheet(playerSheet, "Image/Pattern.png");
+    loadSheet(gameOverPics, "Image/GAMEOVER.png", 2, 1, 2, 128, 32);
+    loadImage(dimmerPicture, "Image/Black.png");
+
+    loadSound(seJump, "Sound/SE/Jump.wav");
+    loadSound(seMiss, "Sound/SE/Miss.wav");
+    loadSound(seDoor, "Sound/SE/Door.wav");
+    loadSound(sePause, "Sound/SE/Pose.wav");
+    loadSound(seOk, "Sound/SE/OK.wav");
+    loadSound(seSelect, "Sound/SE/Select.wav");
+    loadSound(seCancel, "Sound/SE/Cancel.wav");
+    loadSound(jingleMiss, "Sound/SE/MissJingle.wav");
+    loadSound(jingleGameOver, "Sound/SE/GameOverJingle.wav");
+
+    makeFont(fontHudSmall, 10, 2);
+    makeFont(fontMenuItem, 14, 8);
+    makeFont(fontMenuTitle, 24, 8);
+    makeFont(fontHudFloor, 14, 2);
+}
+
+void loadStageAssets() {
+    loadSheet(wipeFrames, "Image/Wipe1.png", 16, 16, 1, 16, 16);
+    wipeCounter = 0;
+    wipeActive = 0;
+    wipeImage = 0;
+    cameraY = 9999;
+
+    for (int look = 0; look < kThemeCount; ++look) {
+        loadTileSheet(themeSheets[look], themes[look].sheet);
+    }
+    for (int look = 0; look < kThemeCount; ++look) {
+        if (themes[look].background) {
+            loadImage(backgrounds[look], themes[look].background);
+        } else {
+            backgrounds[look] = 0;  // look 4 has no background
+        }
+    }
+    loadImage(statusPanel, "Image/Status.png");
+
+    loadSound(seFloor, "Sound/SE/Kaisuu.wav");
+    loadSound(seBeamWarn, "Sound/SE/Kin.wav");
+    loadSound(seBeamZap, "Sound/SE/Dengeki.wav");
+    for (int look = 0; look < kThemeCount; ++look) {
+        loadSound(themeBgm[look], themes[look].music);
+    }
+}
+
+void loadEnemyAssets() {
+    loadTileSheet(enemySheet, "Image/Pattern.png");
+    loadSound(seEnemyKo, "Sound/SE/EnemyKO.wav");
+    loadSound(seAmbushReveal, "Sound/SE/Pose.wav");
+}
+
+void loadObjectSounds() {
+    loadSound(seSweet, "Sound/SE/Okasi.wav");
+    loadSound(seSpring, "Sound/SE/Spring.wav");
+    loadSound(seBlock, "Sound/SE/Block.wav");
+}

@@ -1,15 +1,206 @@
-// Placeholder until the sound part of the layer lands: every sound is invalid.
+// Sounds over SDL2_mixer, or simulated frame by frame when running headless.
+//
+// A sound loaded with n buffers owns n mixer channels of its own, reserved so that
+// no other play can take them. Each play uses the next of them in turn and starts
+// it from the top, cutting what that channel was playing: up to n plays of one
+// sound overlap, and two plays on one frame both sound.
+//
+// Headless runs open no audio device at all. There each buffer remembers the frame
+// on which it started; it plays while fewer frames (at 60 a second) have passed
+// than the sound lasts, or for ever when looping, until stopped or restarted. That
+// keeps whole-game runs deterministic, whatever the machine's sound stack does.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "kit/internal.h"
 #include "kit/kit_sound.h"
 
-int kitLoadSound(const char*, int) { return -1; }
-int kitPlaySound(int, int) { return -1; }
-int kitStopSound(int) { return -1; }
-int kitIsSoundPlaying(int) { return -1; }
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr int kMaxBuffers = 64;  // per sound; the game asks for 3
+
+enum class Output { Closed, Mixer, Simulated };
+Output g_output = Output::Closed;
+
+struct Buffer {  // a simulated buffer
+    bool playing = false;
+    bool looping = false;
+    int startFrame = 0;
+};
+
+struct Sound {
+    std::string path;          // as given, for the sound log
+    Mix_Chunk* chunk = nullptr;  // mixer output
+    int firstChannel = 0;        // mixer output: channels firstChannel .. + buffer count
+    int64_t bytes = 0;           // simulated output: length in bytes of decoded audio,
+    int64_t bytesPerSecond = 1;  // and how many bytes make a second
+    std::vector<Buffer> buffers;
+    int next = 0;
+};
+
+std::map<int, Sound> g_sounds;
+int g_nextHandle = 1;  // never reused, never 0
+int g_channelsUsed = 0;
+
+bool openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // The mixer converts every sound once, at load, to this format.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+bool openMixer() {
+    if (openDevice()) return true;
+    // No sound card: SDL's dummy driver consumes the sound in real time and plays it
+    // nowhere, so the game runs silent with the same behaviour.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    return openDevice();
+}
+
+void startOutput() {
+    if (g_output != Output::Closed) return;
+    if (kitinternal::headless()) {
+        g_output = Output::Simulated;
+    } else {
+        // Should even the dummy driver fail, the simulation keeps the semantics.
+        g_output = openMixer() ? Output::Mixer : Output::Simulated;
+    }
+    g_channelsUsed = 0;
+}
+
+Sound* findSound(int handle) {
+    auto it = g_sounds.find(handle);
+    return it == g_sounds.end() ? nullptr : &it->second;
+}
+
+bool loadForMixer(const char* path, int buffers, Sound& sound) {
+    sound.chunk = Mix_LoadWAV(path);
+    if (!sound.chunk) return false;
+    const int needed = g_channelsUsed + buffers;
+    if (Mix_AllocateChannels(-1) < needed) Mix_AllocateChannels(needed);
+    if (Mix_AllocateChannels(-1) < needed) {
+        Mix_FreeChunk(sound.chunk);
+        sound.chunk = nullptr;
+        return false;
+    }
+    Mix_ReserveChannels(needed);
+    sound.firstChannel = g_channelsUsed;
+    g_channelsUsed = needed;
+    return true;
+}
+
+bool loadForSimulation(const char* path, Sound& sound) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path, &spec, &data, &length)) return false;
+    SDL_FreeWAV(data);
+    const int64_t frameBytes =
+        static_cast<int64_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0) return false;
+    sound.bytes = length;
+    sound.bytesPerSecond = frameBytes * spec.freq;
+    return true;
+}
+
+bool simulatedPlaying(const Sound& sound, const Buffer& buffer) {
+    if (!buffer.playing) return false;
+    if (buffer.looping) return true;
+    // elapsed / 60 s < bytes / bytesPerSecond, in whole numbers.
+    const int64_t elapsed = kitinternal::frameCount() - buffer.startFrame;
+    return elapsed * sound.bytesPerSecond < sound.bytes * kFramesPerSecond;
+}
+
+}  // namespace
+
+int kitLoadSound(const char* path, int bufferCount) {
+    if (!path) return -1;
+    startOutput();
+    const int buffers = std::clamp(bufferCount, 1, kMaxBuffers);
+    Sound sound;
+    sound.path = path;
+    const bool loaded = g_output == Output::Mixer ? loadForMixer(path, buffers, sound)
+                                                  : loadForSimulation(path, sound);
+    if (!loaded) return -1;
+    sound.buffers.resize(static_cast<size_t>(buffers));
+    const int handle = g_nextHandle++;
+    g_sounds.emplace(handle, std::move(sound));
+    return handle;
+}
+
+int kitPlaySound(int handle, int playType) {
+    Sound* sound = findSound(handle);
+    if (!sound) return -1;
+    const bool loop = playType == KIT_PLAY_LOOP;
+    const int buffer = sound->next;
+    if (sound->chunk) {
+        if (Mix_PlayChannel(sound->firstChannel + buffer, sound->chunk, loop ? -1 : 0) < 0) {
+            return -1;
+        }
+    } else {
+        sound->buffers[static_cast<size_t>(buffer)] =
+            Buffer{true, loop, kitinternal::frameCount()};
+    }
+    sound->next = (buffer + 1) % static_cast<int>(sound->buffers.size());
+    kitinternal::logSoundCall("play", sound->path);
+    return 0;
+}
+
+int kitStopSound(int handle) {
+    Sound* sound = findSound(handle);
+    if (!sound) return -1;
+    for (size_t i = 0; i < sound->buffers.size(); ++i) {
+        if (sound->chunk) Mix_HaltChannel(sound->firstChannel + static_cast<int>(i));
+        sound->buffers[i].playing = false;
+    }
+    kitinternal::logSoundCall("stop", sound->path);
+    return 0;
+}
+
+int kitIsSoundPlaying(int handle) {
+    const Sound* sound = findSound(handle);
+    if (!sound) return -1;
+    for (size_t i = 0; i < sound->buffers.size(); ++i) {
+        const bool playing = sound->chunk
+                                 ? Mix_Playing(sound->firstChannel + static_cast<int>(i)) != 0
+                                 : simulatedPlaying(*sound, sound->buffers[i]);
+        if (playing) return 1;
+    }
+    return 0;
+}
 
 namespace kitinternal {
-bool soundInit() { return true; }
-void soundEnd() {}
-int liveSoundCount() { return 0; }
+
+bool soundInit() {
+    // Never fails: without any audio output the sounds are simulated.
+    startOutput();
+    return true;
+}
+
+void soundEnd() {
+    if (g_output == Output::Mixer) Mix_HaltChannel(-1);
+    for (auto& entry : g_sounds) {
+        if (entry.second.chunk) Mix_FreeChunk(entry.second.chunk);
+    }
+    g_sounds.clear();
+    if (g_output == Output::Mixer) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    g_output = Output::Closed;
+    g_channelsUsed = 0;
+}
+
+int liveSoundCount() { return static_cast<int>(g_sounds.size()); }
+
 void soundFrameTick() {}
+
 }  // namespace kitinternal
