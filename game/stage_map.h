@@ -32,7 +32,8 @@ void setCell(int row, int col, int code);
 void buildStage(Player& player);
 
 // Hooks for tests and tools only; the game never calls these.
-// Puts the grid back to its value at program start.
+// Puts the stage map (grid, tiles, background, music) back to its value at
+// program start and drops any pending draw script or override.
 void resetStageMapForTests();
 // The following builds' random chunk draws return these numbers first, in order
 // (then the kit's random numbers again). count 0 clears the script.
