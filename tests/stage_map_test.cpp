@@ -8,6 +8,10 @@
 #include "game/player.h"
 #include "game/stage_map.h"
 #include "game/tiles.h"
+#include "kit/kit_sound.h"
+#include "kit/kit_system.h"
+#include "kit/kit_test.h"
+#include "tests/media_fixtures.h"
 
 namespace {
 
@@ -281,6 +285,42 @@ TEST_F(StageMapTest, DrawScriptRunsAcrossBuildsThenFallsBackToRandomDraws) {
         }
         EXPECT_TRUE(matches) << "slot " << slot << " holds no chunk of the table";
     }
+}
+
+TEST_F(StageMapTest, MusicStopsAndRestartsLoopingAtEveryBuild) {
+    mediafixtures::ScratchDir dir;
+    // 0.1 s each: six frames on the headless frame clock.
+    ASSERT_TRUE(mediafixtures::writeWav("Sound/BGM/Grass.wav", 8000, 1, 16, 800));
+    ASSERT_TRUE(mediafixtures::writeWav("Sound/BGM/Cake.wav", 8000, 1, 16, 800));
+    kitTestSetHeadless(1);
+    ASSERT_EQ(kitInit(), 0);
+    themeBgm[0] = kitLoadSound("Sound/BGM/Grass.wav", 3);
+    themeBgm[1] = kitLoadSound("Sound/BGM/Cake.wav", 3);
+    ASSERT_GT(themeBgm[0], 0);
+    ASSERT_GT(themeBgm[1], 0);
+    kitTestTakeSoundLog();
+
+    // First build of the run: nothing to stop yet.
+    buildStage(player);
+    EXPECT_STREQ(kitTestTakeSoundLog(), "play:BGM/Grass.wav");
+    EXPECT_EQ(stageMap.bgm, themeBgm[0]);
+    // A rebuild on the same look (the restart after a miss) starts it again.
+    buildStage(player);
+    EXPECT_STREQ(kitTestTakeSoundLog(), "stop:BGM/Grass.wav,play:BGM/Grass.wav");
+    // A new look stops the old music and plays its own.
+    themeIndex = 1;
+    buildStage(player);
+    EXPECT_STREQ(kitTestTakeSoundLog(), "stop:BGM/Grass.wav,play:BGM/Cake.wav");
+    EXPECT_EQ(stageMap.bgm, themeBgm[1]);
+
+    // It loops: long after its length it still plays; the old music is silent.
+    for (int i = 0; i < 30; ++i) kitPresent();
+    EXPECT_EQ(kitIsSoundPlaying(themeBgm[1]), 1);
+    EXPECT_EQ(kitIsSoundPlaying(themeBgm[0]), 0);
+
+    kitEnd();
+    themeBgm[0] = themeBgm[1] = 0;
+    stageMap.bgm = 0;
 }
 
 }  // namespace
