@@ -1,9 +1,13 @@
 // The player's movement and collision on small fixture maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -806,6 +810,88 @@ TEST_F(PlayerMoveTest, OutsideNormalPlayOnlyTheScreenHeightIsTaken) {
         EXPECT_EQ(player.vx, 1.5);
         EXPECT_EQ(player.screenY, centreOf(kStandRow) - 3500);
     }
+}
+
+}  // namespace
+
+// ---- the whole game -------------------------------------------------------------------
+
+namespace {
+namespace replay {
+
+std::string field(const std::string& line, const std::string& key) {
+    const std::string tag = " " + key + "=";
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) return {};
+    const size_t start = at + tag.size();
+    return line.substr(start, line.find(' ', start) - start);
+}
+
+int intField(const std::string& line, const std::string& key) {
+    const std::string v = field(line, key);
+    return v.empty() ? -1 : std::stoi(v);
+}
+
+}  // namespace replay
+
+// Started from the title, the player climbs out of the start slot and up a tower
+// of plain chunks (gap at the right, platforms under it), and every floor passed
+// counts with its points.
+TEST(PlayerClimbReplay, ClimbsFloorsFromTheTitle) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "kestune-player-climb";
+    fs::create_directories(dir);
+    const fs::path pads = dir / "climb.pads", trace = dir / "trace.txt";
+    {
+        std::ofstream out(pads);
+        out << "5 0\n2 0x10\n10 0\n";          // start a game from the title
+        out << "75 0x4\n30 0\n";               // walk under the start slot's gap, stop
+        for (int i = 0; i < 3; ++i) out << "45 0x10\n5 0\n";  // up two platforms and the gap
+        out << "130 0x4\n10 0\n";              // to the right wall, under the next gap
+        for (int floor = 0; floor < 4; ++floor)
+            for (int i = 0; i < 3; ++i) out << "45 0x10\n5 0\n";
+    }
+    std::string chunks = "0";
+    for (int i = 1; i < 19; ++i) chunks += ",0";
+    const std::string cmd = std::string(KESTUNE_REPLAY_EXE) + " --assets " + KESTUNE_RUN_DIR +
+                            " --frames 1200 --seed 3 --chunks " + chunks + " --pads " + pads.string() +
+                            " --trace " + trace.string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1200u);
+
+    int lastFloor = 0, lastScore = 0, jumps = 0, bestY = 1 << 30;
+    std::vector<int> floorFrames;
+    for (const std::string& line : lines) {
+        // Play frames after the first, which still shows the stage start's camera.
+        if (replay::intField(line, "scene") != 100 || replay::intField(line, "playClock") < 1) continue;
+        const int floor = replay::intField(line, "floor");
+        const int score = replay::intField(line, "score");
+        EXPECT_EQ(replay::intField(line, "lifeState"), LifeNormal) << line;
+        EXPECT_GE(floor, lastFloor) << line;
+        EXPECT_GE(score, lastScore) << line;
+        if (floor > lastFloor) {
+            EXPECT_EQ(floor, lastFloor + 1) << line;
+            EXPECT_GE(score - lastScore, 100) << line;
+            EXPECT_NE(replay::field(line, "sounds").find("Kaisuu.wav"), std::string::npos) << line;
+            floorFrames.push_back(replay::intField(line, "frame"));
+        }
+        if (replay::field(line, "sounds").find("Jump.wav") != std::string::npos) ++jumps;
+        bestY = std::min(bestY, static_cast<int>(std::stod(replay::field(line, "y"))));
+        const int camera = replay::intField(line, "cameraY");
+        EXPECT_EQ(camera, std::clamp(bestY - 208, 0, (kMapHeight - 12) * 32)) << line;
+        const int sprite = replay::intField(line, "sprite");
+        EXPECT_TRUE(sprite == 241 || sprite == 242 || (sprite >= 244 && sprite <= 247)) << line;
+        lastFloor = floor;
+        lastScore = score;
+    }
+    EXPECT_GE(lastFloor, 5) << "the climb stalled; trace in " << trace;
+    EXPECT_GE(jumps, 15);
+    // The fifth floor counts once the player's centre is above slot 4's top row.
+    EXPECT_LT(bestY, slotTopRow(4) * 32);
 }
 
 }  // namespace
