@@ -219,8 +219,8 @@ Canvas statusPanel(const Canvas& patternSheet) {
             c.set(x1 + 1, y, light);
         }
     };
-    field(4, 10, 59, 161);
-    field(4, 163, 59, 181);
+    field(4, 11, 60, 160);
+    field(4, 164, 60, 180);
     // Studs in the margins.
     for (int y : {4, 186})
         for (int x : {5, 58}) {

@@ -68,20 +68,27 @@ void Mixer::add(const Tone& t) {
     const double release = std::max(1.0, t.release * rate);
     double phase = 0.0;
     double noiseOut = 1.0;
+    double fall = 1.0;  // the decay's remaining share, shrinking by fallStep a sample
+    const double fallStep = t.decay > 0 ? std::exp(-1.0 / (t.decay * rate)) : 0.0;
+    const bool steady = t.freqFrom == t.freqTo && t.arpeggio.empty() && t.vibratoDepth <= 0;
+    double f = t.freqFrom;
     for (long i = 0; i < n; ++i) {
-        double u = double(i) / double(n);
-        double sec = double(i) / rate;
-        double semis = 0.0;
-        if (!t.arpeggio.empty()) {
-            size_t k = size_t(sec / t.arpeggioStep) % t.arpeggio.size();
-            semis += t.arpeggio[k];
+        // Pitch moves (slides, vibrato, arpeggios) are worked out every eighth sample.
+        if (!steady && i % 8 == 0) {
+            double u = double(i) / double(n);
+            double sec = double(i) / rate;
+            double semis = 0.0;
+            if (!t.arpeggio.empty()) {
+                size_t k = size_t(sec / t.arpeggioStep) % t.arpeggio.size();
+                semis += t.arpeggio[k];
+            }
+            if (t.vibratoDepth > 0 && sec > t.vibratoDelay)
+                semis += t.vibratoDepth * std::sin(2 * kPi * t.vibratoRate * (sec - t.vibratoDelay));
+            f = t.expSlide ? t.freqFrom * std::pow(t.freqTo / t.freqFrom, u)
+                           : t.freqFrom + (t.freqTo - t.freqFrom) * u;
+            if (semis != 0.0) f *= std::pow(2.0, semis / 12.0);
         }
-        if (t.vibratoDepth > 0 && sec > t.vibratoDelay)
-            semis += t.vibratoDepth * std::sin(2 * kPi * t.vibratoRate * (sec - t.vibratoDelay));
-        double f = t.expSlide ? t.freqFrom * std::pow(t.freqTo / t.freqFrom, u)
-                              : t.freqFrom + (t.freqTo - t.freqFrom) * u;
-        f *= std::pow(2.0, semis / 12.0);
-        double dt = std::min(0.5, f / rate);
+        const double dt = std::min(0.5, f / rate);
         double v = 0.0;
         switch (t.wave) {
         case Wave::Square: {
@@ -113,9 +120,10 @@ void Mixer::add(const Tone& t) {
         }
         double env;
         if (i < attack) env = i / attack;
-        else if (t.decay > 0)
-            env = t.sustain + (1.0 - t.sustain) * std::exp(-(i - attack) / (t.decay * rate));
-        else env = t.sustain;
+        else if (t.decay > 0) {
+            env = t.sustain + (1.0 - t.sustain) * fall;
+            fall *= fallStep;
+        } else env = t.sustain;
         double left = double(n - 1 - i);
         if (left < release) env *= left / release;
         buf_[size_t(start + i)] += float(v * env * t.volume);
