@@ -1,6 +1,8 @@
 // The title's start rule and the screen wipe.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,50 @@ TEST(Wipe, FrameSequenceAndEnd) {
     EXPECT_EQ(shown, want) << "frame 0 once, frames 1..15 twice each, gone on the 32nd call";
     EXPECT_EQ(wipeActive, 0);
     EXPECT_EQ(wipeCounter, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The title picture and, in the visible half of the blink, the start text.
+std::vector<uint32_t> drawTitleAt(int clock) {
+    titleClock = clock;
+    kitClearScreen();
+    drawTitle();
+    int w = 0, h = 0;
+    const uint32_t* px = kitTestBackBuffer(&w, &h);
+    return std::vector<uint32_t>(px, px + w * h);
+}
+
+TEST(Title, StartTextBlinksThirtyFramesOnThirtyOff) {
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(KESTUNE_RUN_DIR);
+    kitTestSetHeadless(1);
+    ASSERT_EQ(kitInit(), 0);
+    loadTitleAssets();
+    ASSERT_GT(fontTitle, 0);
+    const auto hidden = drawTitleAt(30);
+    // The text starts at (72, 240): compare the band it is drawn in.
+    auto textShown = [&](const std::vector<uint32_t>& frame) {
+        int changed = 0;
+        for (int y = 240; y < 240 + 40; ++y) {
+            for (int x = 72; x < 512; ++x) changed += frame[y * 512 + x] != hidden[y * 512 + x];
+        }
+        // Nothing of it above or left of its corner.
+        for (int y = 0; y < 240; ++y) EXPECT_EQ(frame[y * 512 + 100], hidden[y * 512 + 100]);
+        return changed > 100;
+    };
+    struct Case {
+        int clock;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, true}, Case{29, true}, Case{30, false}, Case{59, false},
+                          Case{60, true}, Case{89, true}, Case{90, false}}) {
+        EXPECT_EQ(textShown(drawTitleAt(c.clock)), c.shown) << "titleClock " << c.clock;
+    }
+    kitEnd();
+    std::filesystem::current_path(old);
 }
 
 }  // namespace
