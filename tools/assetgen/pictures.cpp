@@ -247,18 +247,16 @@ Canvas titlePicture(const std::vector<Look>& looks, const std::vector<Canvas>& s
     // The tower on the right: one storey in each look's walls, bottom to top.
     const int tx = 192;
     for (int storey = 0; storey < 8; ++storey) {
-        int y = 176 - 16 * (storey + 1) - 2 * storey;
+        int y = 176 - 16 * (storey + 1);
         const Canvas& sheet = sheets[size_t(storey)];
         for (int col = 0; col < 4; ++col) {
             int cell = col == 0 ? 3 : col == 3 ? 2 : 13;
             c.blit(sheet.crop((cell % 16) * 16, 0, 16, 16), tx + col * 16, y);
         }
-        // The mortar gap between storeys shows the tower's dark inside.
-        c.fillRect(tx, y + 16, 64, 2, hex(0x1a1424));
     }
     // The door at the top with a flag.
     const Canvas& top = sheets[0];
-    int doorY = 176 - 16 * 8 - 2 * 7 - 32;
+    int doorY = 176 - 16 * 8 - 32;
     c.blit(top.crop((79 % 16) * 16, (79 / 16) * 16, 16, 16), tx + 24, doorY);
     c.blit(top.crop((76 % 16) * 16, (76 / 16) * 16, 16, 16), tx + 24, doorY + 16);
     for (int y = doorY - 14; y < doorY + 2; ++y) c.set(tx + 50, y, hex(0x3a2a1a));
