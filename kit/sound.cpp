@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 constexpr int kMaxBuffers = 64;  // per sound; the game asks for 3
+constexpr int kMixRate = 22050;
+constexpr int kMixChannels = 1;
+constexpr int kMixChunk = 512;  // sample frames per mix: about 23 ms
 
 enum class Output { Closed, Mixer, Simulated };
 Output g_output = Output::Closed;
@@ -51,8 +54,13 @@ int g_channelsUsed = 0;
 
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    // The mixer converts every sound once, at load, to this format.
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+    // The mixer converts every sound once, at load, to its own format. That format
+    // is the one the game's sounds are made in (22050 Hz, 16-bit, mono), so loading
+    // them is a plain copy; SDL's resampling at load costs tens of milliseconds per
+    // second of music. SDL converts the mix to whatever the device wants as it plays.
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, kMixChunk, nullptr, 0) == 0) {
+        return true;
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
