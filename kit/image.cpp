@@ -1,6 +1,7 @@
 // Images: handles, loading, and software drawing into the back buffer.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -19,13 +20,37 @@ int g_liveImages = 0;
 int g_blendMode = KIT_BLEND_NONE;
 int g_blendLevel = 255;
 
-// How a drawn pixel meets the back buffer.
+// Four pixels at a time (GCC/Clang vector extension; plain SSE2 on x86-64).
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+inline Pixels4 load4(const uint32_t* p) {
+    Pixels4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// How a drawn pixel meets the back buffer: one pixel, or a row of n.
 struct CopyOpaque {
     void operator()(uint32_t src, uint32_t& dst) const { dst = src | 0xff000000u; }
+    void row(const uint32_t* src, uint32_t* dst, int n) const {
+        int i = 0;
+        for (; i + 4 <= n; i += 4) store4(dst + i, load4(src + i) | 0xff000000u);
+        for (; i < n; ++i) (*this)(src[i], dst[i]);
+    }
 };
 struct CopyKeyed {
+    // Alpha 128 or more is drawn, less is not.
     void operator()(uint32_t src, uint32_t& dst) const {
-        if (src >= 0x80000000u) dst = src | 0xff000000u;  // alpha 128 or more
+        if (src >= 0x80000000u) dst = src | 0xff000000u;
+    }
+    void row(const uint32_t* src, uint32_t* dst, int n) const {
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const Pixels4 s = load4(src + i);
+            const auto drawn = (Pixels4)(s >= 0x80000000u);  // all ones where drawn
+            store4(dst + i, ((s | 0xff000000u) & drawn) | (load4(dst + i) & ~drawn));
+        }
+        for (; i < n; ++i) (*this)(src[i], dst[i]);
     }
 };
 struct Blend {
@@ -40,10 +65,16 @@ struct Blend {
 };
 struct BlendOpaque : Blend {
     void operator()(uint32_t src, uint32_t& dst) const { mix(src, dst); }
+    void row(const uint32_t* src, uint32_t* dst, int n) const {
+        for (int i = 0; i < n; ++i) mix(src[i], dst[i]);
+    }
 };
 struct BlendKeyed : Blend {
     void operator()(uint32_t src, uint32_t& dst) const {
         if (src >= 0x80000000u) mix(src, dst);
+    }
+    void row(const uint32_t* src, uint32_t* dst, int n) const {
+        for (int i = 0; i < n; ++i) (*this)(src[i], dst[i]);
     }
 };
 
@@ -157,22 +188,51 @@ void blitScaled(const Image& image, double left, double top, double sx, double s
         !span(top, image.height * sy, bb.height, y0, y1)) {
         return;
     }
-    // Source column of every destination column, worked out once per draw.
+    // Source column of every destination column, worked out once per draw; each
+    // source row is stretched once into `stretched` and serves every destination
+    // row that samples it.
+    const int n = x1 - x0;
     static thread_local std::vector<int> columns;
-    columns.resize(static_cast<size_t>(x1 - x0));
+    static thread_local std::vector<uint32_t> stretched;
+    columns.resize(static_cast<size_t>(n));
+    stretched.resize(static_cast<size_t>(n));
     for (int dx = x0; dx < x1; ++dx) {
         int u = clampIndex(std::floor((dx + 0.5 - left) / sx), image.width);
         if (mirror) u = image.width - 1 - u;
         columns[static_cast<size_t>(dx - x0)] = u;
     }
     const int* cols = columns.data();
-    const int n = x1 - x0;
+    uint32_t* row = stretched.data();
+    // At scale 2 (every sprite of the game) the columns come in pairs, perhaps after
+    // a lone first one at a clipped edge: then each source pixel is stretched with
+    // one 64-bit store.
+    const int lone = (n > 1 && cols[0] != cols[1]) ? 1 : 0;
+    const int pairs = (n - lone) / 2;
+    bool paired = pairs > 0;
+    for (int m = 0; paired && m < pairs; ++m) {
+        paired = cols[lone + 2 * m] == cols[lone + 2 * m + 1];
+    }
     withWriter(transparent, [&](auto write) {
+        int lastV = -1;
         for (int dy = y0; dy < y1; ++dy) {
             const int v = clampIndex(std::floor((dy + 0.5 - top) / sy), image.height);
-            const uint32_t* src = &image.pixels[static_cast<size_t>(v) * image.width];
+            if (v != lastV) {
+                const uint32_t* src = &image.pixels[static_cast<size_t>(v) * image.width];
+                if (paired) {
+                    if (lone) row[0] = src[cols[0]];
+                    for (int m = 0; m < pairs; ++m) {
+                        const uint64_t p = src[cols[lone + 2 * m]];
+                        const uint64_t twice = p | (p << 32);
+                        std::memcpy(row + lone + 2 * m, &twice, sizeof twice);
+                    }
+                    for (int i = lone + 2 * pairs; i < n; ++i) row[i] = src[cols[i]];
+                } else {
+                    for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
+                }
+                lastV = v;
+            }
             uint32_t* dst = &bb.pixels[static_cast<size_t>(dy) * bb.width + x0];
-            for (int i = 0; i < n; ++i) write(src[cols[i]], dst[i]);
+            write.row(row, dst, n);
         }
     });
 }

@@ -7,10 +7,12 @@
 namespace kitpacing {
 
 namespace {
-// A vertical blank is trusted when the typical present-to-present time lies
-// within these bounds of one 60 Hz period (16.7 ms): 14.2 ms .. 20.0 ms.
-constexpr double kLowest = 0.85;
-constexpr double kHighest = 1.2;
+// A vertical blank is trusted when the typical present-to-present time is that of
+// a 58.5 .. 61.5 Hz refresh (16.26 .. 17.09 ms). Narrow on purpose: software
+// renderers emulate a "vertical blank" with a 16 ms timer (62.5 Hz), which would
+// run the game 4% fast.
+constexpr double kShortest = 1.0 / 61.5;
+constexpr double kLongest = 1.0 / 58.5;
 // Fewer readings than this say nothing.
 constexpr int kMinReadings = 8;
 // Further behind the deadline than this, the pacer starts afresh.
@@ -25,7 +27,7 @@ bool useVsync(double displayHz, const double* intervals, int count) {
     std::vector<double> sorted(intervals, intervals + count);
     std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
     const double typical = sorted[static_cast<size_t>(count / 2)];
-    return typical >= kFramePeriod * kLowest && typical <= kFramePeriod * kHighest;
+    return typical >= kShortest && typical <= kLongest;
 }
 
 double waitAfterPresent(Pacer& pacer, double now, double period) {

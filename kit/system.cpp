@@ -255,10 +255,11 @@ int kitSetDrawScreenBack(void) { return g_running ? 0 : -1; }
 
 int kitPresent(void) {
     if (!g_running) return -1;
-    const int limit = kitcore::frameLimit();
-    if (limit > 0 && g_frames >= limit) return -1;
-    if (!g_headlessRun && !show()) return -1;
+    // Every call counts, the one that hits the frame limit too.
     ++g_frames;
+    const int limit = kitcore::frameLimit();
+    if (limit > 0 && g_frames > limit) return -1;
+    if (!g_headlessRun && !show()) return -1;
     kitinternal::soundFrameTick();
     kitinternal::textFrameTick();
     return 0;
@@ -279,7 +280,14 @@ int kitProcessMessage(void) {
 
 int kitClearScreen(void) {
     if (!g_running) return -1;
-    std::fill(g_back.pixels.begin(), g_back.pixels.end(), 0xff000000u);
+    // Four pixels a store: this runs every frame over the whole screen.
+    using Pixels4 = uint32_t __attribute__((vector_size(16)));
+    constexpr Pixels4 black = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+    uint32_t* p = g_back.pixels.data();
+    const size_t n = g_back.pixels.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &black, sizeof black);
+    for (; i < n; ++i) p[i] = 0xff000000u;
     return 0;
 }
 

@@ -24,6 +24,7 @@ constexpr uint32_t kWhite = 0xffffffffu;
 class KitImage : public ::testing::Test {
 protected:
     void SetUp() override {
+        kitEnd();  // whatever an earlier test left running
         kitTestSetHeadless(1);
         kitTestSetFrameLimit(0);
         ASSERT_EQ(kitSetGraphMode(512, 384, 32, 60), 0);
@@ -286,6 +287,28 @@ TEST_F(KitImage, ClipsAtEveryEdge) {
     kitClearScreen();
     kitDrawCentred(256, 192, 100.0, 0.0, cell, 0, 0);
     EXPECT_EQ(count(kRed), 512 * 384);
+}
+
+TEST_F(KitImage, EveryColumnAtScaleTwoWhereverItIsCut) {
+    // A 16 x 1 strip whose column u has the colour 0xff0000uu, drawn at scale 2 with
+    // its left edge at every offset from -3 to 0 and from 480 to 483, plain and
+    // mirrored: each screen column shows source column (x + 0.5 - left) / 2.
+    std::vector<uint32_t> strip;
+    for (uint32_t u = 0; u < 16; ++u) strip.push_back(0xff000000u | u);
+    const int img = image(16, 1, strip);
+    for (int left : {-3, -2, -1, 0, 480, 481, 482, 483}) {
+        for (int mirror : {0, 1}) {
+            kitClearScreen();
+            kitDrawCentred(left + 16, 20, 2.0, 0.0, img, 1, mirror);
+            for (int x = 0; x < 512; ++x) {
+                const int u = static_cast<int>(std::floor((x + 0.5 - left) / 2));
+                uint32_t want = kBlack;
+                if (u >= 0 && u < 16) want = 0xff000000u | static_cast<uint32_t>(mirror ? 15 - u : u);
+                ASSERT_EQ(at(x, 19), want) << "left " << left << " mirror " << mirror << " x " << x;
+                ASSERT_EQ(at(x, 20), want) << "left " << left << " mirror " << mirror << " x " << x;
+            }
+        }
+    }
 }
 
 TEST_F(KitImage, InvalidHandlesAndArgumentsDrawNothing) {

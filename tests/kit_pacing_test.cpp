@@ -39,6 +39,7 @@ TEST(KitPacing, VsyncOnlyOnSixtyHertzDisplaysThatWait) {
         {"60 Hz, presents mostly return at once", 60, mostlyFast, false},
         {"60 Hz reported, 144 Hz presents", 60, repeat(1.0 / 144, 30), false},
         {"60 Hz reported, every other blank", 60, repeat(2.0 / 60, 30), false},
+        {"60 Hz reported, 16 ms emulated blank", 60, repeat(0.016, 30), false},
         {"unknown refresh rate", 0, repeat(1.0 / 60, 30), false},
         {"too few readings", 60, repeat(1.0 / 60, 3), false},
     };

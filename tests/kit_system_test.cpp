@@ -16,6 +16,7 @@ namespace {
 class KitSystem : public ::testing::Test {
 protected:
     void SetUp() override {
+        kitEnd();  // whatever an earlier test left running
         kitTestSetHeadless(1);
         kitTestSetFrameLimit(0);
         kitTestClearPadScript();
@@ -43,8 +44,9 @@ TEST_F(KitSystem, FrameLimitRunsExactlyThatManyFrames) {
     int passes = 0;
     while (kitPresent() == 0 && kitProcessMessage() == 0 && kitClearScreen() == 0) ++passes;
     EXPECT_EQ(passes, 3);
-    EXPECT_EQ(kitTestFrameCount(), 3);
+    EXPECT_EQ(kitTestFrameCount(), 4) << "the fourth present fails";
     EXPECT_NE(kitPresent(), 0) << "stays failed";
+    EXPECT_EQ(kitTestFrameCount(), 5);
     // A new start counts from zero again.
     kitEnd();
     ASSERT_EQ(kitInit(), 0);
