@@ -147,9 +147,19 @@ TEST(KitSound, LoadsBeforeTheKitStartsAndHandlesAreNeverReused) {
 TEST(KitSound, RealMixerOnTheDummyDriver) {
     ScratchDir dir;
     ASSERT_TRUE(writeWav("Sound/SE/Long.wav", 22050, 2, 16, 22050 * 5));  // 5 s
-    const char* video = std::getenv("SDL_VIDEODRIVER");
-    const std::string savedVideo = video ? video : "";
-    unsetenv("SDL_VIDEODRIVER");  // the kit counts the dummy video driver as headless
+    // The kit counts the dummy video driver as headless: set it aside meanwhile.
+    struct VideoDriverAside {
+        std::string saved;
+        VideoDriverAside() {
+            const char* video = std::getenv("SDL_VIDEODRIVER");
+            saved = video ? video : "";
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        ~VideoDriverAside() {
+            kitinternal::soundEnd();
+            if (!saved.empty()) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+        }
+    } aside;
     kitTestSetHeadless(0);
 
     const int a = kitLoadSound("Sound/SE/Long.wav", 3);
@@ -168,8 +178,6 @@ TEST(KitSound, RealMixerOnTheDummyDriver) {
     EXPECT_EQ(kitPlaySound(-1, KIT_PLAY_BACK), -1);
     kitinternal::soundEnd();
     EXPECT_EQ(kitIsSoundPlaying(a), -1);
-
-    if (!savedVideo.empty()) setenv("SDL_VIDEODRIVER", savedVideo.c_str(), 1);
 }
 
 }  // namespace
