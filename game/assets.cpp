@@ -58,9 +58,23 @@ bool fontLive(int handle) {
     return handle > 0 && kitDrawFormatTextScaled(0, 0, 1.0, 1.0, 0, handle, "%s", "") == 0;
 }
 
-void loadImage(int& handle, const char* path) {
+}  // namespace
+
+void keepOrLoadImage(int& handle, const char* path) {
     if (!imageLive(handle)) handle = kitLoadImage(path);
 }
+
+void keepOrLoadSound(int& handle, const char* path) {
+    if (!soundLive(handle)) handle = kitLoadSound(path, kSoundBuffers);
+}
+
+void keepOrMakeFont(int& handle, int size, int thickness) {
+    if (!fontLive(handle)) {
+        handle = CreateFontToHandle(kGameFontFace, size, thickness, KIT_FONT_EDGE, -1, -1, 0, -1);
+    }
+}
+
+namespace {
 
 // The cells of a divided image come and go together; the first stands for all.
 void loadSheet(int* handles, const char* path, int count, int cols, int rows, int cellW,
@@ -72,37 +86,27 @@ void loadTileSheet(int* handles, const char* path) {
     loadSheet(handles, path, kSheetCells, 16, 16, 16, 16);
 }
 
-void loadSound(int& handle, const char* path) {
-    if (!soundLive(handle)) handle = kitLoadSound(path, kSoundBuffers);
-}
-
-void makeFont(int& handle, int size, int thickness) {
-    if (!fontLive(handle)) {
-        handle = CreateFontToHandle(kGameFontFace, size, thickness, KIT_FONT_EDGE, -1, -1, 0, -1);
-    }
-}
-
 }  // namespace
 
 void loadCommonAssets() {
     loadTileSheet(playerSheet, "Image/Pattern.png");
     loadSheet(gameOverPics, "Image/GAMEOVER.png", 2, 1, 2, 128, 32);
-    loadImage(dimmerPicture, "Image/Black.png");
+    keepOrLoadImage(dimmerPicture, "Image/Black.png");
 
-    loadSound(seJump, "Sound/SE/Jump.wav");
-    loadSound(seMiss, "Sound/SE/Miss.wav");
-    loadSound(seDoor, "Sound/SE/Door.wav");
-    loadSound(sePause, "Sound/SE/Pose.wav");
-    loadSound(seOk, "Sound/SE/OK.wav");
-    loadSound(seSelect, "Sound/SE/Select.wav");
-    loadSound(seCancel, "Sound/SE/Cancel.wav");
-    loadSound(jingleMiss, "Sound/SE/MissJingle.wav");
-    loadSound(jingleGameOver, "Sound/SE/GameOverJingle.wav");
+    keepOrLoadSound(seJump, "Sound/SE/Jump.wav");
+    keepOrLoadSound(seMiss, "Sound/SE/Miss.wav");
+    keepOrLoadSound(seDoor, "Sound/SE/Door.wav");
+    keepOrLoadSound(sePause, "Sound/SE/Pose.wav");
+    keepOrLoadSound(seOk, "Sound/SE/OK.wav");
+    keepOrLoadSound(seSelect, "Sound/SE/Select.wav");
+    keepOrLoadSound(seCancel, "Sound/SE/Cancel.wav");
+    keepOrLoadSound(jingleMiss, "Sound/SE/MissJingle.wav");
+    keepOrLoadSound(jingleGameOver, "Sound/SE/GameOverJingle.wav");
 
-    makeFont(fontHudSmall, 10, 2);
-    makeFont(fontMenuItem, 14, 8);
-    makeFont(fontMenuTitle, 24, 8);
-    makeFont(fontHudFloor, 14, 2);
+    keepOrMakeFont(fontHudSmall, 10, 2);
+    keepOrMakeFont(fontMenuItem, 14, 8);
+    keepOrMakeFont(fontMenuTitle, 24, 8);
+    keepOrMakeFont(fontHudFloor, 14, 2);
 }
 
 void loadStageAssets() {
@@ -117,29 +121,29 @@ void loadStageAssets() {
     }
     for (int look = 0; look < kThemeCount; ++look) {
         if (themes[look].background) {
-            loadImage(backgrounds[look], themes[look].background);
+            keepOrLoadImage(backgrounds[look], themes[look].background);
         } else {
             backgrounds[look] = 0;  // look 4 has no background
         }
     }
-    loadImage(statusPanel, "Image/Status.png");
+    keepOrLoadImage(statusPanel, "Image/Status.png");
 
-    loadSound(seFloor, "Sound/SE/Kaisuu.wav");
-    loadSound(seBeamWarn, "Sound/SE/Kin.wav");
-    loadSound(seBeamZap, "Sound/SE/Dengeki.wav");
+    keepOrLoadSound(seFloor, "Sound/SE/Kaisuu.wav");
+    keepOrLoadSound(seBeamWarn, "Sound/SE/Kin.wav");
+    keepOrLoadSound(seBeamZap, "Sound/SE/Dengeki.wav");
     for (int look = 0; look < kThemeCount; ++look) {
-        loadSound(themeBgm[look], themes[look].music);
+        keepOrLoadSound(themeBgm[look], themes[look].music);
     }
 }
 
 void loadEnemyAssets() {
     loadTileSheet(enemySheet, "Image/Pattern.png");
-    loadSound(seEnemyKo, "Sound/SE/EnemyKO.wav");
-    loadSound(seAmbushReveal, "Sound/SE/Pose.wav");
+    keepOrLoadSound(seEnemyKo, "Sound/SE/EnemyKO.wav");
+    keepOrLoadSound(seAmbushReveal, "Sound/SE/Pose.wav");
 }
 
 void loadObjectSounds() {
-    loadSound(seSweet, "Sound/SE/Okasi.wav");
-    loadSound(seSpring, "Sound/SE/Spring.wav");
-    loadSound(seBlock, "Sound/SE/Block.wav");
+    keepOrLoadSound(seSweet, "Sound/SE/Okasi.wav");
+    keepOrLoadSound(seSpring, "Sound/SE/Spring.wav");
+    keepOrLoadSound(seBlock, "Sound/SE/Block.wav");
 }

@@ -39,6 +39,13 @@ extern int fontHudSmall, fontMenuItem, fontMenuTitle, fontHudFloor;
 // The face every text of the game is drawn with.
 extern const char* const kGameFontFace;
 
+// A handle global that already holds a live handle keeps it; one that does not
+// (never loaded, a missing file, a kit started again) is loaded afresh. Fonts use
+// the game's face with edged glyphs.
+void keepOrLoadImage(int& handle, const char* path);
+void keepOrLoadSound(int& handle, const char* path);
+void keepOrMakeFont(int& handle, int size, int thickness);
+
 void loadCommonAssets();
 void loadStageAssets();
 void loadEnemyAssets();

@@ -13,15 +13,12 @@ int fontTitle = 0;
 int titleClock = 0;
 
 void loadTitleAssets() {
-    // Loaded once and kept: every return to the title reuses these handles, so
-    // repeated games never run the font handles out.
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    titlePicture = kitLoadImage("Image/Title.png");
-    bgmTitle = kitLoadSound("Sound/BGM/Title.wav", 3);
-    seTitleOk = kitLoadSound("Sound/SE/OK.wav", 3);
-    fontTitle = CreateFontToHandle(kGameFontFace, 16, 8, KIT_FONT_EDGE, -1, -1, 0, -1);
+    // Live handles are kept: every return to the title reuses them, so repeated
+    // games never run the font handles out.
+    keepOrLoadImage(titlePicture, "Image/Title.png");
+    keepOrLoadSound(bgmTitle, "Sound/BGM/Title.wav");
+    keepOrLoadSound(seTitleOk, "Sound/SE/OK.wav");
+    keepOrMakeFont(fontTitle, 16, 8);
 }
 
 void updateTitle(const PadHold& pad) {
