@@ -168,9 +168,12 @@ void addDrum(Mixer& mix, char hit, long at, double vol) {
     mix.add(t);
 }
 
+// Music sits under the effects: its loudness is held below theirs.
+constexpr double kMusicRms = 0.14;
+
 bool finishAndWrite(Mixer& mix, const std::string& soundDir, const std::string& name,
                     const std::string& file, int line) {
-    mix.finish();
+    mix.finish(0.85, name.rfind("BGM/", 0) == 0 ? kMusicRms : 0.0);
     std::string out = soundDir + "/" + name + ".wav";
     if (!writeWav(out, mix.samples())) return fail(file, line, "cannot write " + out);
     return true;

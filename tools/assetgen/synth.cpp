@@ -130,7 +130,7 @@ void Mixer::add(const Tone& t) {
     }
 }
 
-void Mixer::finish(double maxPeak) {
+void Mixer::finish(double maxPeak, double maxRms) {
     // One-pole low-pass at about 7 kHz.
     const double a = 1.0 - std::exp(-2.0 * kPi * 7000.0 / kSampleRate);
     double y = 0.0;
@@ -140,10 +140,15 @@ void Mixer::finish(double maxPeak) {
     }
     double peak = 0.0;
     for (float s : buf_) peak = std::max(peak, double(std::fabs(s)));
-    if (peak > maxPeak) {
-        double g = maxPeak / peak;
-        for (float& s : buf_) s = float(s * g);
+    double gain = peak > maxPeak ? maxPeak / peak : 1.0;
+    if (maxRms > 0 && !buf_.empty()) {
+        double sum = 0.0;
+        for (float s : buf_) sum += double(s) * double(s);
+        double rms = std::sqrt(sum / double(buf_.size())) * gain;
+        if (rms > maxRms) gain *= maxRms / rms;
     }
+    if (gain != 1.0)
+        for (float& s : buf_) s = float(s * gain);
     const size_t fade = std::min<size_t>(64, buf_.size() / 2);
     for (size_t i = 0; i < fade; ++i) {
         float g = float(i) / float(fade);

@@ -38,9 +38,10 @@ public:
     void add(const Tone& tone);  // grows the buffer when the tone runs past its end
     void resize(long samples) { buf_.resize(size_t(samples), 0.0f); }
     long size() const { return long(buf_.size()); }
-    // Gentle low-pass, a level safety (peak at most maxPeak of full scale) and
-    // short fades at both ends so that the file starts and ends at zero.
-    void finish(double maxPeak = 0.85);
+    // Gentle low-pass, a level safety (peak at most maxPeak of full scale, and a
+    // loudness of at most maxRms when given) and short fades at both ends so that
+    // the file starts and ends at zero.
+    void finish(double maxPeak = 0.85, double maxRms = 0.0);
     const std::vector<float>& samples() const { return buf_; }
 
 private:
