@@ -87,8 +87,8 @@ Canvas cakeWall() {
 
 Canvas tinWall() {
     Canvas c(256, 192);
-    static const unsigned ridge[8] = {0x4e5862, 0x5c6670, 0x6c7680, 0x76808a,
-                                      0x6c7680, 0x5c6670, 0x4e5862, 0x46505a};
+    static const unsigned ridge[8] = {0x2e3a44, 0x36424e, 0x404e5a, 0x485662,
+                                      0x404e5a, 0x36424e, 0x2e3a44, 0x28323c};
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 256; ++x) {
             Rgb col = hex(ridge[x % 8]);
@@ -96,14 +96,14 @@ Canvas tinWall() {
             int seam = y % 64;
             if (hash3(x / 8, y / 64, 9) % 5 == 0 && seam < 20 + int(hash3(x, y / 64, 10) % 24) &&
                 (x % 8 == 3 || x % 8 == 4))
-                col = mix(col, hex(0x8a5a40), 0.55);
+                col = mix(col, hex(0x7a4a34), 0.5);
             c.set(x, y, col);
         }
     for (int y = 0; y < 192; y += 64)
         for (int x = 0; x < 256; ++x) {
-            c.set(x, y, hex(0x3a424a));
-            c.set(x, y + 1, hex(0x8a949e));
-            if (x % 16 == 6) c.set(x, y + 3, hex(0xa8b2bc));
+            c.set(x, y, hex(0x1e262e));
+            c.set(x, y + 1, hex(0x5a6670));
+            if (x % 16 == 6) c.set(x, y + 3, hex(0x76828c));
         }
     return c;
 }
