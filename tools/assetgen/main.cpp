@@ -8,6 +8,7 @@
 // --preview it also writes each tile sheet at four times its size, for redrawing.
 // The output depends on the data alone: the same data gives the same bytes.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -73,7 +74,7 @@ Canvas contactSheet(const std::vector<Look>& looks, const std::vector<Canvas>& s
     std::string upper;
     for (const Item& it : items) {
         upper = it.name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return char(std::toupper(ch)); });
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return char(std::toupper(static_cast<unsigned char>(ch))); });
         out.blit(letters.text(upper, 2, Rgb{0xf0, 0xf0, 0xf0}), it.x, it.y);
         out.blitScaled(*it.pic, 0, 0, it.pic->width(), it.pic->height(), it.x, it.y + label, 2);
     }
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<NamedPicture> pictures;
-    if (!buildPictures(looks, sheets, letters, pictures)) return 1;
+    if (!buildPictures(sheets, letters, pictures)) return 1;
     for (const auto& [name, pic] : pictures)
         if (!save(out / "Image" / name, pic)) return 1;
     if (!save(out / "contact-sheet.png", contactSheet(looks, sheets, pictures, letters))) return 1;

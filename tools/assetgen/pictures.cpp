@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tiles.h"
 
 namespace {
 
@@ -191,8 +190,7 @@ Canvas sunsetSky() {
     return c;
 }
 
-Canvas statusPanel(const Canvas& patternSheet) {
-    (void)patternSheet;
+Canvas statusPanel() {
     Canvas c(64, 192);
     c.fill(hex(0x1c1c34));
     Rgb light = hex(0x6a6a9a), dark = hex(0x0c0c1a), plain = hex(0x24244a);
@@ -230,8 +228,7 @@ Canvas statusPanel(const Canvas& patternSheet) {
     return c;
 }
 
-Canvas titlePicture(const std::vector<Look>& looks, const std::vector<Canvas>& sheets,
-                    const Lettering& letters) {
+Canvas titlePicture(const std::vector<Canvas>& sheets, const Lettering& letters) {
     Canvas c(256, 192);
     gradient(c, 0, 192, {hex(0x3a6ac8), hex(0x78b0e8), hex(0xc8e4f4)});
     Rgb light = hex(0xf2f8fc), shadow = hex(0xc8ddf0);
@@ -294,7 +291,6 @@ Canvas titlePicture(const std::vector<Look>& looks, const std::vector<Canvas>& s
         for (int x = 0; x < shadowMask.width(); ++x)
             if (shadowMask.opaque(x, y)) c.set(lx + x + 3, ly + y + 3, hex(0x1a2c5a));
     c.blit(outlined, lx, ly);
-    (void)looks;
     return c;
 }
 
@@ -413,8 +409,8 @@ Canvas withOutline(const Canvas& mask, int t, Rgb c) {
     return out;
 }
 
-bool buildPictures(const std::vector<Look>& looks, const std::vector<Canvas>& sheets,
-                   const Lettering& letters, std::vector<NamedPicture>& out) {
+bool buildPictures(const std::vector<Canvas>& sheets, const Lettering& letters,
+                   std::vector<NamedPicture>& out) {
     if (!letters.complete("GAME OVER")) return false;
     out.emplace_back("BlueSky.png", blueSky());
     out.emplace_back("CakeKabe.png", cakeWall());
@@ -423,8 +419,8 @@ bool buildPictures(const std::vector<Look>& looks, const std::vector<Canvas>& sh
     out.emplace_back("NightSky.png", nightSky());
     out.emplace_back("NumaKabe.png", swampWall());
     out.emplace_back("SunsetSky.png", sunsetSky());
-    out.emplace_back("Status.png", statusPanel(sheets[0]));
-    out.emplace_back("Title.png", titlePicture(looks, sheets, letters));
+    out.emplace_back("Status.png", statusPanel());
+    out.emplace_back("Title.png", titlePicture(sheets, letters));
     out.emplace_back("Wipe1.png", wipeFrames());
     out.emplace_back("GAMEOVER.png", gameOver(letters));
     Canvas black(256, 192);

@@ -31,5 +31,5 @@ using NamedPicture = std::pair<std::string, Canvas>;  // file name under Image/
 
 // All pictures but the tile sheets. sheets are the finished tile sheets (the title
 // scene is built from their cells).
-bool buildPictures(const std::vector<Look>& looks, const std::vector<Canvas>& sheets,
-                   const Lettering& letters, std::vector<NamedPicture>& out);
+bool buildPictures(const std::vector<Canvas>& sheets, const Lettering& letters,
+                   std::vector<NamedPicture>& out);
