@@ -160,7 +160,8 @@ bool show() {
     return true;
 }
 
-// Handles one event; returns false once the window has been closed.
+// Handles one event: a closed window, a change of focus, a controller plugged in
+// or out, a lost renderer.
 void handleEvent(const SDL_Event& e, bool& active) {
     switch (e.type) {
     case SDL_QUIT:
