@@ -8,6 +8,7 @@
 #include "game/player.h"
 #include "game/stage_map.h"
 #include "game/tiles.h"
+#include "kit/kit_random.h"
 #include "kit/kit_sound.h"
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
@@ -263,28 +264,28 @@ TEST_F(StageMapTest, MapOverrideReplacesTheGridAfterTheNextBuildOnly) {
     expectSlot(0, startChunk, StartMarker, "no override");
 }
 
-TEST_F(StageMapTest, DrawScriptRunsAcrossBuildsThenFallsBackToRandomDraws) {
+TEST_F(StageMapTest, DrawScriptRunsAcrossBuildsThenOneRandomDrawPerSlotFromTheTop) {
+    // The generator's next numbers, known in advance.
+    kitTestSetSeed(77);
+    std::vector<int> random;
+    for (int i = 0; i < 14; ++i) random.push_back(kitRandom(kChunkCount - 1));
+    kitTestSetSeed(77);
+
     std::vector<int> draws(25);
     for (int i = 0; i < 25; ++i) draws[i] = i;
     setChunkDrawScriptForTests(draws.data(), 25);
+    player.floor = 6;
     buildStage(player);
     buildStage(player);
-    // The second build took draws 19..24 for slots 19..14; the rest were random,
-    // and always real chunk numbers.
-    for (int slot = 19, i = 19; slot >= 14; --slot, ++i) expectSlot(slot, chunkTable[i], SlotFilled, "second");
-    for (int slot = 13; slot >= 1; --slot) {
-        bool matches = false;
-        for (int k = 0; k < kChunkCount && !matches; ++k) {
-            bool same = true;
-            for (int i = 0; i < kChunkRows && same; ++i) {
-                for (int j = 0; j < kMapWidth; ++j) {
-                    if ((i || j) && cellAt(slotTopRow(slot) + i, j) != chunkTable[k][i][j]) same = false;
-                }
-            }
-            matches = same;
-        }
-        EXPECT_TRUE(matches) << "slot " << slot << " holds no chunk of the table";
+    // The second build took scripted draws 19..24 for slots 19..14, then one
+    // random draw for each further slot, skipping the start slot.
+    for (int slot = 19, i = 19; slot >= 14; --slot, ++i) expectSlot(slot, chunkTable[i], SlotFilled, "scripted");
+    int i = 0;
+    for (int slot = 13; slot >= 0; --slot) {
+        if (slot == 6) continue;
+        expectSlot(slot, chunkTable[random[i++]], slot > 6 ? SlotFilled : SlotMarker, "random");
     }
+    EXPECT_EQ(kitRandom(kChunkCount - 1), random[13]) << "more draws than refilled slots";
 }
 
 TEST_F(StageMapTest, MusicStopsAndRestartsLoopingAtEveryBuild) {
