@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include "game/player_move.h"
 #include "game/stage_map.h"
 #include "game/tiles.h"
+#include "kit/internal.h"
+#include "kit/kit_system.h"
+#include "kit/kit_test.h"
 
 namespace {
 
@@ -813,6 +817,53 @@ TEST_F(PlayerMoveTest, OutsideNormalPlayOnlyTheScreenHeightIsTaken) {
 }
 
 }  // namespace
+
+// ---- drawing ----------------------------------------------------------------------------
+
+// A 16 x 16 sprite, red on its left half and blue on its right, drawn at twice its size.
+TEST(PlayerDraw, CentredAtTheTruncatedPositionAndMirroredFacingLeft) {
+    kitEnd();
+    kitTestSetHeadless(1);
+    kitTestSetFrameLimit(0);
+    ASSERT_EQ(kitSetGraphMode(512, 384, 32, 60), 0);
+    ASSERT_EQ(kitInit(), 0);
+    constexpr uint32_t kRed = 0xffff0000u, kBlue = 0xff0000ffu;
+    kitinternal::Image img;
+    img.width = 16;
+    img.height = 16;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) img.pixels.push_back(x < 8 ? kRed : kBlue);
+    const int sprite = kitinternal::registerImage(std::move(img));
+
+    struct DrawCase {
+        int facing;
+        uint32_t left, right;
+    };
+    for (const DrawCase dc : {DrawCase{1, kRed, kBlue}, DrawCase{0, kBlue, kRed}}) {
+        ASSERT_EQ(kitClearScreen(), 0);
+        Player p{};
+        p.x = 100.9;
+        p.screenY = 60.7;
+        p.y = 9999.0;  // not used: the height drawn is the screen height
+        p.sprite = sprite;
+        p.facing = dc.facing;
+        drawPlayer(p);
+        int w = 0, h = 0;
+        const uint32_t* px = kitTestBackBuffer(&w, &h);
+        ASSERT_NE(px, nullptr);
+        auto at = [&](int x, int y) { return px[y * w + x]; };
+        // Centre (100, 60): the sprite covers x 84..115 and y 44..75.
+        EXPECT_EQ(at(84, 44), dc.left) << dc.facing;
+        EXPECT_EQ(at(99, 75), dc.left) << dc.facing;
+        EXPECT_EQ(at(100, 60), dc.right) << dc.facing;
+        EXPECT_EQ(at(115, 75), dc.right) << dc.facing;
+        EXPECT_NE(at(83, 60), dc.left) << dc.facing;
+        EXPECT_NE(at(116, 60), dc.right) << dc.facing;
+        EXPECT_NE(at(100, 43), dc.right) << dc.facing;
+        EXPECT_NE(at(100, 76), dc.right) << dc.facing;
+    }
+    kitEnd();
+}
 
 // ---- the whole game -------------------------------------------------------------------
 
