@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "game/assets.h"
 #include "game/floor_camera.h"
 #include "game/player.h"
 #include "game/player_move.h"
 #include "game/stage_map.h"
 #include "game/tiles.h"
 #include "kit/internal.h"
+#include "kit/kit_sound.h"
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
+#include "tests/media_fixtures.h"
 
 namespace {
 
@@ -206,6 +209,33 @@ TEST_F(PlayerMoveTest, JumpUnderASolidTileDoesNothing) {
     pad = PadHold{};
     step(b);
     EXPECT_EQ(player.jumpState, Grounded);
+}
+
+TEST_F(PlayerMoveTest, JumpSoundPlaysOnlyWithTheJump) {
+    mediafixtures::ScratchDir dir;
+    ASSERT_TRUE(mediafixtures::writeWav("Sound/SE/Jump.wav", 8000, 1, 16, 800));
+    kitEnd();
+    kitTestSetHeadless(1);
+    ASSERT_EQ(kitInit(), 0);
+    const int savedJump = seJump;
+    seJump = kitLoadSound("Sound/SE/Jump.wav", 3);
+    ASSERT_GT(seJump, 0);
+    kitTestTakeSoundLog();
+
+    Buttons b;
+    b.jump = true;
+    setCell(kStandRow - 1, 2, TileSolidBlock);
+    step(b);
+    EXPECT_STREQ(kitTestTakeSoundLog(), "");
+    setCell(kStandRow - 1, 2, 0);
+    pad = PadHold{};
+    step(b);
+    EXPECT_STREQ(kitTestTakeSoundLog(), "play:SE/Jump.wav");
+    for (int i = 0; i < 10; ++i) step(b);  // held: no second jump, no sound
+    EXPECT_STREQ(kitTestTakeSoundLog(), "");
+
+    seJump = savedJump;
+    kitEnd();
 }
 
 TEST_F(PlayerMoveTest, CeilingPushesDownAndEndsTheRise) {
