@@ -25,6 +25,7 @@
 #include "game/player_move.h"
 #include "game/stage_map.h"
 #include "game/tiles.h"
+#include "tests/player_fixtures.h"
 
 namespace {
 
@@ -309,21 +310,7 @@ Outcome play(const Player& from, unsigned broken, const Action& a, const Objects
     return {};
 }
 
-Player standingAt(double x, int row) {
-    Player p{};
-    p.x = x;
-    p.y = row * 32 + 16;
-    p.facing = 1;
-    p.jumpState = Grounded;
-    p.gravity = 0.4;
-    p.maxFallSpeed = 10.0;
-    p.maxVx = 1.5;
-    p.accel = 0.1;
-    p.lifeState = LifeNormal;
-    p.lives = 3;
-    p.stage = 1;
-    return p;
-}
+Player standingAt(double x, int row) { return standingPlayerAt(x, row * 32 + 16); }
 
 struct SearchResult {
     bool climbed = false;

@@ -23,6 +23,7 @@
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
 #include "tests/media_fixtures.h"
+#include "tests/player_fixtures.h"
 
 namespace {
 
@@ -97,21 +98,7 @@ protected:
     }
 
     // A player standing still in the centre of cell (row, col).
-    static Player standingAt(int row, int col) {
-        Player p{};
-        p.x = centreOf(col);
-        p.y = centreOf(row);
-        p.facing = 1;
-        p.jumpState = Grounded;
-        p.gravity = 0.4;
-        p.maxFallSpeed = 10.0;
-        p.maxVx = 1.5;
-        p.accel = 0.1;
-        p.lifeState = LifeNormal;
-        p.lives = 3;
-        p.stage = 1;
-        return p;
-    }
+    static Player standingAt(int row, int col) { return standingPlayerAt(centreOf(col), centreOf(row)); }
 
     void step(const Buttons& b) {
         advance(pad, b);

@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--trace" && hasValue) {
             trace = absolute(argv[++i]);
         } else if (arg == "--shot" && hasValue) {
-            const std::string spec = argv[++i];
-            const auto colon = spec.find(':');
+            const std::string shotArg = argv[++i];
+            const auto colon = shotArg.find(':');
             if (colon == std::string::npos) return usage();
-            g_shots[std::atoi(spec.substr(0, colon).c_str())] = absolute(spec.substr(colon + 1));
+            g_shots[std::atoi(shotArg.substr(0, colon).c_str())] = absolute(shotArg.substr(colon + 1));
         } else {
             const int used = replayExtraOption(argc, argv, i);
             if (used < 0) return usage();
