@@ -1,0 +1,98 @@
+// An empty shaft for the enemy tests, with fake image handles, restored afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "game/assets.h"
+#include "game/enemies.h"
+#include "game/floor_camera.h"
+#include "game/stage_map.h"
+#include "game/tiles.h"
+#include "tests/player_fixtures.h"
+
+namespace enemyfixtures {
+
+constexpr int kTileBase = 5000;   // stageMap.tiles[k] is kTileBase + k
+constexpr int kPuffBase = 9000;   // enemySheet[k] is kPuffBase + k
+constexpr int kFloorRow = 123;
+constexpr int kStandRow = 122;    // the row an enemy stands in on the bottom floor
+
+inline double centreOf(int cell) { return cell * 32 + 16; }
+
+// The current look's sheet cell a sprite handle stands for; -1 for none.
+inline int tileCell(int handle) {
+    return handle >= kTileBase && handle < kTileBase + 256 ? handle - kTileBase : -1;
+}
+
+class EnemyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedCells_.resize(kMapWidth * kMapHeight);
+        for (int r = 0; r < kMapHeight; ++r)
+            for (int c = 0; c < kMapWidth; ++c) savedCells_[r * kMapWidth + c] = cellAt(r, c);
+        std::memcpy(savedTiles_.data(), stageMap.tiles, sizeof stageMap.tiles);
+        std::memcpy(savedPuff_.data(), enemySheet, sizeof enemySheet);
+        std::memcpy(savedEnemies_.data(), enemies, sizeof enemies);
+        savedCamera_ = cameraY;
+        buildShaft();
+    }
+
+    void TearDown() override {
+        for (int r = 0; r < kMapHeight; ++r)
+            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, savedCells_[r * kMapWidth + c]);
+        std::memcpy(stageMap.tiles, savedTiles_.data(), sizeof stageMap.tiles);
+        std::memcpy(enemySheet, savedPuff_.data(), sizeof enemySheet);
+        std::memcpy(enemies, savedEnemies_.data(), sizeof enemies);
+        cameraY = savedCamera_;
+    }
+
+    // Ceiling, side walls and the bottom floor; every enemy record zeroed.
+    static void buildShaft() {
+        for (int r = 0; r < kMapHeight; ++r) {
+            for (int c = 0; c < kMapWidth; ++c) {
+                int code = 0;
+                if (c == 0) code = TileLeftWall;
+                if (c == kMapWidth - 1) code = TileRightWall;
+                if (r == 0) code = TileCeiling;
+                if (r == kFloorRow) code = TileFloor;
+                setCell(r, c, code);
+            }
+        }
+        for (int k = 0; k < 256; ++k) {
+            stageMap.tiles[k] = kTileBase + k;
+            enemySheet[k] = kPuffBase + k;
+        }
+        std::memset(enemies, 0, sizeof enemies);
+        cameraY = 0;
+    }
+
+    static void fillRow(int row, int code, int c0 = 1, int c1 = 10) {
+        for (int c = c0; c <= c1; ++c) setCell(row, c, code);
+    }
+
+    // Puts one spawn code into the map and spawns; the enemy is record 0.
+    static Enemy& spawnAt(int code, int row, int col) {
+        setCell(row, col, code);
+        spawnEnemies();
+        return enemies[0];
+    }
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) updateEnemies(player);
+    }
+
+    // Far above every enemy of the tests, standing.
+    Player player = standingPlayerAt(centreOf(5), centreOf(1));
+
+private:
+    std::vector<int> savedCells_;
+    std::array<int, 256> savedTiles_{};
+    std::array<int, 256> savedPuff_{};
+    std::array<Enemy, kEnemyTableSize> savedEnemies_{};
+    int savedCamera_ = 0;
+};
+
+}  // namespace enemyfixtures
