@@ -7,7 +7,8 @@
 // Enemies are left out; timed hazards and beams are off for half their cycle or
 // more and may be crossed. Objects are left out too (blocks are walls, springs
 // empty space), except in the few chunks whose very content makes an object the
-// way up: there the springs throw and the blocks break as in play.
+// way up: there the object update runs after the player's, as in play, and the
+// springs throw and the blocks break.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/assets.h"
 #include "game/floor_camera.h"
+#include "game/objects.h"
 #include "game/player.h"
 #include "game/player_move.h"
 #include "game/stage_map.h"
@@ -163,26 +166,21 @@ void advance(PadHold& pad, bool right, bool left, bool jump, bool dash, bool dow
     pad.up = 0;
 }
 
-// The objects of the chunk under test, for the chunks that need them. A spring
-// catches a player coming down onto it and throws it up after its squash; a
-// block struck from below by the rising player's head breaks after 12 frames.
-struct Objects {
-    struct Spring {
-        int x, y;
-    };
-    struct Block {
+// Where the objects of the chunk under test lie, for the chunks that need them.
+struct ObjectPlaces {
+    struct Place {
         int row, col;
     };
-    std::vector<Spring> springs;
-    std::vector<Block> blocks;  // at most 32: a broken set is a bit mask
+    std::vector<Place> springs;
+    std::vector<Place> blocks;  // at most 32: a broken set is a bit mask
 };
 
-Objects findObjects(const Chunk& chunk) {
-    Objects o;
+ObjectPlaces findObjects(const Chunk& chunk) {
+    ObjectPlaces o;
     for (int i = 0; i < kChunkRows; ++i) {
         for (int c = 0; c < kMapWidth; ++c) {
             const int row = kChunkTop + i;
-            if (chunk[i][c] == TileSpring) o.springs.push_back({c * 32 + 16, row * 32 + 16});
+            if (chunk[i][c] == TileSpring) o.springs.push_back({row, c});
             if (chunk[i][c] == TileBlock && o.blocks.size() < 32) o.blocks.push_back({row, c});
         }
     }
@@ -190,10 +188,49 @@ Objects findObjects(const Chunk& chunk) {
 }
 
 // The map as a search place left it: broken blocks are empty cells.
-void applyBroken(const Objects& objects, unsigned broken) {
+void applyBroken(const ObjectPlaces& objects, unsigned broken) {
     for (size_t i = 0; i < objects.blocks.size(); ++i) {
         setCell(objects.blocks[i].row, objects.blocks[i].col, (broken >> i) & 1u ? 0 : TileBlock);
     }
+}
+
+// Empty object tables: no sweets (they neither hold nor block), no springs,
+// no blocks.
+void clearObjectTables() {
+    for (Pickup& p : pickups) p = Pickup{};
+    for (Spring& s : springs) s = Spring{};
+    for (Block& b : blocks) b = Block{};
+}
+
+// The chunk's records at the head of cleared tables, as the stage start fills
+// them, with the broken blocks left out: springs idle, whole blocks.
+void fillObjectTables(const ObjectPlaces& objects, unsigned broken) {
+    for (size_t i = 0; i < objects.springs.size(); ++i) {
+        const ObjectPlaces::Place& at = objects.springs[i];
+        springs[i] = Spring{1, 0, at.col * 32 + 16, at.row * 32 + 16, 0, 0};
+    }
+    for (size_t i = 0; i < objects.blocks.size(); ++i) {
+        const ObjectPlaces::Place& at = objects.blocks[i];
+        const int whole = (broken >> i) & 1u ? 0 : 1;
+        blocks[i] = Block{whole, 0, at.col * 32 + 16, at.row * 32 + 16, 0, 0};
+    }
+}
+
+// Blocks whose break has ended, as a bit mask.
+unsigned brokenBlocks(const ObjectPlaces& objects) {
+    unsigned broken = 0;
+    for (size_t i = 0; i < objects.blocks.size(); ++i)
+        if (blocks[i].active == 0) broken |= 1u << i;
+    return broken;
+}
+
+// A spring's launch or a block's break is still under way.
+bool objectsBusy(const ObjectPlaces& objects) {
+    for (size_t i = 0; i < objects.springs.size(); ++i)
+        if (springs[i].triggered != 0) return true;
+    for (size_t i = 0; i < objects.blocks.size(); ++i)
+        if (blocks[i].active == 1 && blocks[i].hit != 0) return true;
+    return false;
 }
 
 struct Outcome {
@@ -202,74 +239,14 @@ struct Outcome {
     unsigned broken = 0;
 };
 
-struct SpringState {
-    int triggered = 0;
-    int timer = 0;
-};
-
-// The spring's launch sequence, run after the player's update as the object
-// update does in play.
-void runSprings(const Objects& objects, std::vector<SpringState>& state, Player& p) {
-    for (size_t i = 0; i < objects.springs.size(); ++i) {
-        const double ox = objects.springs[i].x, oy = objects.springs[i].y;
-        SpringState& s = state[i];
-        if (p.jumpState != Grounded && p.lifeState == LifeNormal && p.vy < 0.0 && s.triggered == 0 &&
-            ox - 16 < p.x + 15 && p.x - 16 < ox + 15 && oy - 16 < p.y + 15 && p.y - 16 < oy + 15) {
-            p.vy = 0.0;
-            p.jumpState = Grounded;
-            s.triggered = 1;
-        }
-        if (s.triggered != 1) continue;
-        p.x = ox;
-        ++s.timer;
-        if (s.timer <= 4 || (s.timer >= 17 && s.timer <= 20)) {
-            p.y = oy - 28;
-        } else if (s.timer <= 8 || (s.timer >= 13 && s.timer <= 16)) {
-            p.y = oy - 24;
-        } else if (s.timer <= 12) {
-            p.y = oy - 22;
-        } else if (s.timer == 21) {
-            p.y = oy - 64;
-        } else if (s.timer == 22) {
-            p.vy = 11.5;
-            p.jumpState = Falling;
-        } else {
-            s.triggered = 0;
-            s.timer = 0;
-        }
-    }
-}
-
-// Blocks struck from below; returns whether a break is still under way.
-bool runBlocks(const Objects& objects, std::vector<int>& timers, unsigned& broken, const Player& p) {
-    bool busy = false;
-    for (size_t i = 0; i < objects.blocks.size(); ++i) {
-        if ((broken >> i) & 1u) continue;
-        const double ox = objects.blocks[i].col * 32 + 16, oy = objects.blocks[i].row * 32 + 16;
-        if (timers[i] == 0 && p.lifeState == LifeNormal && p.vy > 0.0 && ox - 16 < p.x + 13 &&
-            p.x - 14 < ox + 16 && oy - 16 < p.y + 15 && p.y - 18 < oy + 16) {
-            timers[i] = 1;
-        } else if (timers[i] > 0) {
-            ++timers[i];
-        }
-        if (timers[i] >= 12) {
-            setCell(objects.blocks[i].row, objects.blocks[i].col, 0);
-            broken |= 1u << i;
-        } else if (timers[i] > 0) {
-            busy = true;
-        }
-    }
-    return busy;
-}
-
 // Plays one action and then waits, without input, until the player stands still.
 // With objects, the map must show the broken blocks of `broken` on entry.
-Outcome play(const Player& from, unsigned broken, const Action& a, const Objects* objects, std::string* fault) {
+Outcome play(const Player& from, unsigned broken, const Action& a, const ObjectPlaces* objects,
+             std::string* fault) {
     constexpr int kMaxFrames = 400;
     Player p = from;
     PadHold pad{};
-    std::vector<SpringState> springs(objects ? objects->springs.size() : 0);
-    std::vector<int> blockTimers(objects ? objects->blocks.size() : 0, 0);
+    if (objects) fillObjectTables(*objects, broken);
     const int scripted =
         a.drop ? 1 : a.wait + a.runFrames + (a.jumpHold > 0 ? std::max(a.jumpHold, a.airFrames) : 0);
     for (int f = 0; f < kMaxFrames; ++f) {
@@ -293,10 +270,10 @@ Outcome play(const Player& from, unsigned broken, const Action& a, const Objects
         const double lastY = p.y;
         updatePlayer(p, pad);
         bool busy = false;
-        if (objects) {
-            runSprings(*objects, springs, p);
-            busy = runBlocks(*objects, blockTimers, broken, p);
-            for (const SpringState& s : springs) busy = busy || s.triggered != 0;
+        if (objects) {  // the object update follows the player's, as in play
+            updateObjects(p);
+            busy = objectsBusy(*objects);
+            broken = brokenBlocks(*objects);
         }
         if (p.lifeState != LifeNormal || touchesHazard(p)) return {};
         if (fault && fault->empty() && (p.x < 48.0 || p.x > 336.0 || p.y < 48.0)) {
@@ -324,8 +301,9 @@ SearchResult climb(const Chunk& chunk, const FloorForm& below, const std::vector
                    bool useObjects = false) {
     constexpr int kMaxPlaces = 500;
     buildFixture(chunk, below);
-    const Objects objects = findObjects(chunk);
-    const Objects* live = useObjects ? &objects : nullptr;
+    const ObjectPlaces objects = findObjects(chunk);
+    const ObjectPlaces* live = useObjects ? &objects : nullptr;
+    if (live) clearObjectTables();
     SearchResult result;
 
     using Key = std::tuple<int, int, unsigned>;  // x in 4-pixel steps, y, broken blocks
@@ -383,17 +361,33 @@ protected:
         savedCamera_ = cameraY;
         savedClock_ = playClock;
         cameraY = 0;
+        std::memcpy(savedPickups_, pickups, sizeof pickups);
+        std::memcpy(savedSprings_, springs, sizeof springs);
+        std::memcpy(savedBlocks_, blocks, sizeof blocks);
+        // The search plays no sounds.
+        savedSounds_ = {seSweet, seSpring, seBlock};
+        seSweet = seSpring = seBlock = 0;
     }
     void TearDown() override {
         for (int r = 0; r < kMapHeight; ++r)
             for (int c = 0; c < kMapWidth; ++c) setCell(r, c, saved_[r * kMapWidth + c]);
         cameraY = savedCamera_;
         playClock = savedClock_;
+        std::memcpy(pickups, savedPickups_, sizeof pickups);
+        std::memcpy(springs, savedSprings_, sizeof springs);
+        std::memcpy(blocks, savedBlocks_, sizeof blocks);
+        seSweet = savedSounds_[0];
+        seSpring = savedSounds_[1];
+        seBlock = savedSounds_[2];
     }
 
     std::vector<int> saved_;
     int savedCamera_ = 0;
     int savedClock_ = 0;
+    Pickup savedPickups_[kObjectTableSize]{};
+    Spring savedSprings_[kObjectTableSize]{};
+    Block savedBlocks_[kObjectTableSize]{};
+    std::array<int, 3> savedSounds_{};
     const std::vector<Action> actions_ = makeActions();
 };
 
