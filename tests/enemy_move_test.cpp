@@ -33,9 +33,9 @@ struct KindCase {
     double dx, dy;  // movement in that frame
 };
 
-class EnemyKind : public EnemyTest, public ::testing::WithParamInterface<KindCase> {};
+class EnemyKinds : public EnemyTest, public ::testing::WithParamInterface<KindCase> {};
 
-TEST_P(EnemyKind, SpriteCellAndMovement) {
+TEST_P(EnemyKinds, SpriteCellAndMovement) {
     const KindCase& c = GetParam();
     Enemy& e = spawnAt(c.code, kStandRow, 5);
     if (c.shell) e.kind = Shell;
@@ -56,7 +56,7 @@ TEST_P(EnemyKind, SpriteCellAndMovement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, EnemyKind,
+    Table, EnemyKinds,
     ::testing::Values(
         KindCase{"walker0_t15", 161, false, 15, PlayerFar, 160, -0.5, 0},
         KindCase{"walker0_t16", 161, false, 16, PlayerFar, 161, -0.5, 0},
