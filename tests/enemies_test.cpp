@@ -18,6 +18,7 @@
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
 #include "tests/enemy_fixtures.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -346,8 +347,8 @@ void writeDropMap(const fs::path& path) {
 }
 
 TEST(EnemiesInTheGame, AFallingPlayerStompsATurtleAndItsShellComesBack) {
-    const fs::path dir = fs::temp_directory_path() / "kestune-enemies-test";
-    fs::create_directories(dir);
+    const TempDir temp("kestune-enemies-test");
+    const fs::path& dir = temp.path();
     const fs::path map = dir / "drop.map", pads = dir / "start.pads", trace = dir / "trace.txt";
     writeDropMap(map);
     std::ofstream(pads) << "5 0\n2 0x10\n";

@@ -24,6 +24,7 @@
 #include "kit/kit_test.h"
 #include "tests/media_fixtures.h"
 #include "tests/player_fixtures.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -907,8 +908,8 @@ int intField(const std::string& line, const std::string& key) {
 // counts with its points.
 TEST(PlayerClimbReplay, ClimbsFloorsFromTheTitle) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "kestune-player-climb";
-    fs::create_directories(dir);
+    const TempDir temp("kestune-player-climb");
+    const fs::path& dir = temp.path();
     const fs::path pads = dir / "climb.pads", trace = dir / "trace.txt";
     {
         std::ofstream out(pads);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,8 +35,8 @@ int run(const std::string& command) {
 }
 
 TEST(Replay, RunsHeadlessAndTracesEveryFrame) {
-    const fs::path dir = fs::temp_directory_path() / "kestune-replay-test";
-    fs::create_directories(dir);
+    const TempDir temp("kestune-replay-test");
+    const fs::path& dir = temp.path();
     const fs::path pads = dir / "start.pads", trace = dir / "trace.txt", shot = dir / "shot.png";
     std::ofstream(pads) << "# start from the title\n5 0\n2 0x10   # jump for two frames\n";
     fs::remove(shot);
