@@ -29,6 +29,7 @@
 #include "game/stage_map.h"
 #include "game/tiles.h"
 #include "tests/player_fixtures.h"
+#include "tests/map_fixtures.h"
 
 namespace {
 
@@ -57,16 +58,7 @@ bool isTimedOrBeam(int code) {
 // Lays out an open shaft with the chunk over the given floor line. Timed hazards
 // and beams become empty cells: they neither hold nor block, and may be crossed.
 void buildFixture(const Chunk& chunk, const FloorForm& below) {
-    for (int r = 0; r < kMapHeight; ++r) {
-        for (int c = 0; c < kMapWidth; ++c) {
-            int code = 0;
-            if (c == 0) code = TileLeftWall;
-            if (c == kMapWidth - 1) code = TileRightWall;
-            if (r == 0) code = TileCeiling;
-            if (r == kBottomRow) code = TileFloor;
-            setCell(r, c, code);
-        }
-    }
+    buildEmptyShaft(kBottomRow);
     for (int i = 0; i < kChunkRows; ++i) {
         for (int c = 0; c < kMapWidth; ++c) {
             int code = chunk[i][c];

@@ -19,6 +19,7 @@
 #include "kit/kit_test.h"
 #include "tests/enemy_fixtures.h"
 #include "tests/temp_dir.h"
+#include "tests/map_fixtures.h"
 
 namespace {
 
@@ -334,11 +335,7 @@ void writeDropMap(const fs::path& path) {
     std::ofstream out(path);
     for (int r = 0; r < kMapHeight; ++r) {
         for (int c = 0; c < kMapWidth; ++c) {
-            int code = 0;
-            if (c == 0) code = TileLeftWall;
-            if (c == kMapWidth - 1) code = TileRightWall;
-            if (r == 0) code = TileCeiling;
-            if (r == kFloorRow) code = TileFloor;
+            int code = emptyShaftCode(r, c, kFloorRow);
             if (r == 112 && c == 5) code = PlayerStart;
             if (r == kStandRow && c == 5) code = SpawnTurtle;
             out << code << (c + 1 < kMapWidth ? ' ' : '\n');

@@ -12,6 +12,7 @@
 #include "game/stage_map.h"
 #include "game/tiles.h"
 #include "tests/player_fixtures.h"
+#include "tests/map_fixtures.h"
 
 namespace enemyfixtures {
 
@@ -51,16 +52,7 @@ protected:
 
     // Ceiling, side walls and the bottom floor; every enemy record zeroed.
     static void buildShaft() {
-        for (int r = 0; r < kMapHeight; ++r) {
-            for (int c = 0; c < kMapWidth; ++c) {
-                int code = 0;
-                if (c == 0) code = TileLeftWall;
-                if (c == kMapWidth - 1) code = TileRightWall;
-                if (r == 0) code = TileCeiling;
-                if (r == kFloorRow) code = TileFloor;
-                setCell(r, c, code);
-            }
-        }
+        buildEmptyShaft(kFloorRow);
         for (int k = 0; k < 256; ++k) {
             stageMap.tiles[k] = kTileBase + k;
             enemySheet[k] = kPuffBase + k;

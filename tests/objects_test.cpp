@@ -24,6 +24,7 @@
 #include "kit/kit_test.h"
 #include "tests/media_fixtures.h"
 #include "tests/player_fixtures.h"
+#include "tests/map_fixtures.h"
 
 namespace {
 
@@ -56,16 +57,7 @@ protected:
         for (Pickup& p : pickups) p = Pickup{};
         for (Spring& s : springs) s = Spring{};
         for (Block& b : blocks) b = Block{};
-        for (int r = 0; r < kMapHeight; ++r) {
-            for (int c = 0; c < kMapWidth; ++c) {
-                int code = 0;
-                if (c == 0) code = TileLeftWall;
-                if (c == kMapWidth - 1) code = TileRightWall;
-                if (r == 0) code = TileCeiling;
-                if (r == kFloorRow) code = TileFloor;
-                setCell(r, c, code);
-            }
-        }
+        buildEmptyShaft(kFloorRow);
         for (int k = 0; k < 256; ++k) stageMap.tiles[k] = kSpriteBase + k;
         cameraY = 0;
         playClock = 0;

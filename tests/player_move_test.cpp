@@ -25,6 +25,7 @@
 #include "tests/media_fixtures.h"
 #include "tests/player_fixtures.h"
 #include "tests/temp_dir.h"
+#include "tests/map_fixtures.h"
 
 namespace {
 
@@ -73,16 +74,7 @@ protected:
     // An empty shaft: ceiling, side walls and the bottom floor; fake sprite handles.
     void buildShaft() {
         resetStageMapForTests();
-        for (int r = 0; r < kMapHeight; ++r) {
-            for (int c = 0; c < kMapWidth; ++c) {
-                int code = 0;
-                if (c == 0) code = TileLeftWall;
-                if (c == kMapWidth - 1) code = TileRightWall;
-                if (r == 0) code = TileCeiling;
-                if (r == kFloorRow) code = TileFloor;
-                setCell(r, c, code);
-            }
-        }
+        buildEmptyShaft(kFloorRow);
         for (int k = 0; k < 256; ++k) stageMap.tiles[k] = kSpriteBase + k;
         cameraY = 0;
     }
