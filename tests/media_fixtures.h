@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/internal.h"
+#include "kit/kit_test.h"
 
 namespace mediafixtures {
 
@@ -80,6 +82,22 @@ inline bool writePng(const std::string& path, int width, int height,
     makeParent(path);
     const std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, colour);
     return kitinternal::writePng(path.c_str(), pixels.data(), width, height);
+}
+
+// The sound calls since the last take, as "play:NAME" / "stop:NAME" by file name.
+inline std::vector<std::string> takeSoundCalls() {
+    std::vector<std::string> calls;
+    std::string_view log = kitTestTakeSoundLog();
+    while (!log.empty()) {
+        const size_t comma = log.find(',');
+        const std::string_view entry = log.substr(0, comma);
+        log = comma == std::string_view::npos ? std::string_view{} : log.substr(comma + 1);
+        const size_t colon = entry.find(':');
+        const size_t slash = entry.rfind('/');
+        const size_t nameAt = slash == std::string_view::npos ? colon + 1 : slash + 1;
+        calls.push_back(std::string(entry.substr(0, colon + 1)) + std::string(entry.substr(nameAt)));
+    }
+    return calls;
 }
 
 }  // namespace mediafixtures

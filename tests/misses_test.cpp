@@ -40,21 +40,7 @@ constexpr int kPicSecondHalf = 6101;
 
 double centreOf(int cell) { return cell * 32 + 16; }
 
-// The sound calls since the last take, as "play:NAME" / "stop:NAME" by file name.
-std::vector<std::string> takeSounds() {
-    std::vector<std::string> calls;
-    std::string_view log = kitTestTakeSoundLog();
-    while (!log.empty()) {
-        const size_t comma = log.find(',');
-        const std::string_view entry = log.substr(0, comma);
-        log = comma == std::string_view::npos ? std::string_view{} : log.substr(comma + 1);
-        const size_t colon = entry.find(':');
-        const size_t slash = entry.rfind('/');
-        const size_t nameAt = slash == std::string_view::npos ? colon + 1 : slash + 1;
-        calls.push_back(std::string(entry.substr(0, colon + 1)) + std::string(entry.substr(nameAt)));
-    }
-    return calls;
-}
+std::vector<std::string> takeSounds() { return mediafixtures::takeSoundCalls(); }
 
 using Sounds = std::vector<std::string>;
 
