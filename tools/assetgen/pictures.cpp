@@ -204,7 +204,8 @@ Canvas statusPanel() {
         c.set(x, 0, light);
         c.set(x, 191, dark);
     }
-    // Plain fields for the texts and for the three block icons.
+    // Plain fields for the texts and for the three block icons, one pixel wider on
+    // the left than the texts need so that their edges never touch the frame.
     auto field = [&](int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) c.set(x, y, plain);
@@ -217,8 +218,8 @@ Canvas statusPanel() {
             c.set(x1 + 1, y, light);
         }
     };
-    field(4, 11, 60, 160);
-    field(4, 164, 60, 180);
+    field(3, 11, 60, 160);
+    field(3, 164, 60, 180);
     // Studs in the margins.
     for (int y : {4, 186})
         for (int x : {5, 58}) {
