@@ -35,6 +35,13 @@ std::vector<std::string> filesIn(const fs::path& dir, const std::string& ext) {
     return out;
 }
 
+// Fills the canvas with squares of the given size in two colours, a background
+// that shows clear pixels for what they are.
+void checkerboard(Canvas& c, int square, Rgb odd, Rgb even) {
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) c.set(x, y, ((x / square + y / square) % 2) ? odd : even);
+}
+
 Canvas contactSheet(const std::vector<Look>& looks, const std::vector<Canvas>& sheets,
                     const std::vector<NamedPicture>& pictures, const Lettering& letters) {
     const int gap = 16, label = 22;
@@ -68,9 +75,7 @@ Canvas contactSheet(const std::vector<Look>& looks, const std::vector<Canvas>& s
             first = false;
         }
     Canvas out(width, y + rowH + gap);
-    for (int py = 0; py < out.height(); ++py)
-        for (int px = 0; px < out.width(); ++px)
-            out.set(px, py, ((px / 8 + py / 8) % 2) ? Rgb{0x46, 0x46, 0x50} : Rgb{0x3a, 0x3a, 0x44});
+    checkerboard(out, 8, Rgb{0x46, 0x46, 0x50}, Rgb{0x3a, 0x3a, 0x44});
     std::string upper;
     for (const Item& it : items) {
         upper = it.name;
@@ -79,6 +84,11 @@ Canvas contactSheet(const std::vector<Look>& looks, const std::vector<Canvas>& s
         out.blitScaled(*it.pic, 0, 0, it.pic->width(), it.pic->height(), it.x, it.y + label, 2);
     }
     return out;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: kestune-assetgen --data DIR --out DIR [--preview DIR]\n");
+    return 2;
 }
 
 bool save(const fs::path& path, const Canvas& c) {
@@ -98,15 +108,9 @@ int main(int argc, char** argv) {
         if (a == "--data" && i + 1 < argc) data = argv[++i];
         else if (a == "--out" && i + 1 < argc) out = argv[++i];
         else if (a == "--preview" && i + 1 < argc) preview = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: kestune-assetgen --data DIR --out DIR [--preview DIR]\n");
-            return 2;
-        }
+        else return usage();
     }
-    if (data.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: kestune-assetgen --data DIR --out DIR [--preview DIR]\n");
-        return 2;
-    }
+    if (data.empty() || out.empty()) return usage();
     std::error_code ec;
     fs::create_directories(out / "Image", ec);
     fs::create_directories(out / "Sound" / "SE", ec);
@@ -133,9 +137,7 @@ int main(int argc, char** argv) {
             // Each row of cells on its own, larger, on a checkerboard.
             for (int row = 0; row < 16; ++row) {
                 Canvas strip(16 * 16 * 6, 16 * 6);
-                for (int y = 0; y < strip.height(); ++y)
-                    for (int x = 0; x < strip.width(); ++x)
-                        strip.set(x, y, ((x / 6 + y / 6) % 2) ? Rgb{0x50, 0x50, 0x60} : Rgb{0x68, 0x68, 0x78});
+                checkerboard(strip, 6, Rgb{0x50, 0x50, 0x60}, Rgb{0x68, 0x68, 0x78});
                 strip.blitScaled(sheets[i], 0, row * 16, 256, 16, 0, 0, 6);
                 fs::path name = preview / (fs::path(looks[i].sheet).stem().string() + "-row" +
                                            std::to_string(row) + ".png");

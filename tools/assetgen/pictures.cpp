@@ -229,6 +229,11 @@ Canvas statusPanel() {
     return c;
 }
 
+// One 16x16 cell of a tile sheet.
+Canvas cellOf(const Canvas& sheet, int cell) {
+    return sheet.crop((cell % 16) * 16, (cell / 16) * 16, 16, 16);
+}
+
 Canvas titlePicture(const std::vector<Canvas>& sheets, const Lettering& letters) {
     Canvas c(256, 192);
     gradient(c, 0, 192, {hex(0x3a6ac8), hex(0x78b0e8), hex(0xc8e4f4)});
@@ -249,28 +254,27 @@ Canvas titlePicture(const std::vector<Canvas>& sheets, const Lettering& letters)
         const Canvas& sheet = sheets[size_t(storey)];
         for (int col = 0; col < 4; ++col) {
             int cell = col == 0 ? 3 : col == 3 ? 2 : 13;
-            c.blit(sheet.crop((cell % 16) * 16, 0, 16, 16), tx + col * 16, y);
+            c.blit(cellOf(sheet, cell), tx + col * 16, y);
         }
     }
-    // The door at the top with a flag.
-    const Canvas& top = sheets[0];
+    // The door at the top with a flag; it, the ground and the figures in the first look.
+    const Canvas& look0 = sheets[0];
     int doorY = 176 - 16 * 8 - 32;
-    c.blit(top.crop((79 % 16) * 16, (79 / 16) * 16, 16, 16), tx + 24, doorY);
-    c.blit(top.crop((76 % 16) * 16, (76 / 16) * 16, 16, 16), tx + 24, doorY + 16);
+    c.blit(cellOf(look0, 79), tx + 24, doorY);
+    c.blit(cellOf(look0, 76), tx + 24, doorY + 16);
     for (int y = doorY - 14; y < doorY + 2; ++y) c.set(tx + 50, y, hex(0x3a2a1a));
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 10 - y / 2 - (y > 3 ? (y - 3) : 0); ++x) c.set(tx + 51 + x, doorY - 14 + y, hex(0xe83a3a));
 
     // Ground.
-    for (int x = 0; x < 256; x += 16) c.blit(sheets[0].crop(0, 0, 16, 16), x, 176);
+    for (int x = 0; x < 256; x += 16) c.blit(cellOf(look0, 0), x, 176);
 
     // The hero, a couple of sweets and a walker on the way.
-    auto cellOf = [&](int cell) { return sheets[0].crop((cell % 16) * 16, (cell / 16) * 16, 16, 16); };
-    c.blit(cellOf(241), 52, 160);
-    c.blit(cellOf(144), 86, 152);
-    c.blit(cellOf(146), 110, 146);
-    c.blit(cellOf(160).mirrored(), 150, 160);
-    c.blit(cellOf(208), 20, 96);
+    c.blit(cellOf(look0, 241), 52, 160);
+    c.blit(cellOf(look0, 144), 86, 152);
+    c.blit(cellOf(look0, 146), 110, 146);
+    c.blit(cellOf(look0, 160).mirrored(), 150, 160);
+    c.blit(cellOf(look0, 208), 20, 96);
 
     // The logo: big letters with a warm fill, a dark outline and a drop shadow.
     Canvas mask = letters.logo("Kestune", hex(0xffffff));

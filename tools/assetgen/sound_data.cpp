@@ -107,65 +107,43 @@ struct Pattern {
     int length = 0;
 };
 
-// The drum kit: each hit is one or two tones at the step's start.
-void addDrum(Mixer& mix, char hit, long at, double vol) {
-    Tone t;
-    t.startSample = at;
-    t.attack = 0.001;
-    switch (hit) {
-    case 'k':
-        t.wave = Wave::Triangle;
-        t.freqFrom = 160;
-        t.freqTo = 45;
-        t.length = 0.14;
-        t.decay = 0.06;
+// The drum kit: each hit is one or two tones at the step's start, in this order.
+struct DrumTone {
+    char hit;  // k kick, s snare, h closed hat, o open hat
+    Wave wave;
+    double freqFrom, freqTo, length, attack, decay, release;
+    double volume;  // times the drum voice's volume
+};
+
+constexpr DrumTone kDrumKit[] = {
+    {'k', Wave::Triangle, 160, 45, 0.14, 0.001, 0.06, 0.02, 1.6},
+    {'s', Wave::Triangle, 220, 140, 0.08, 0.003, 0.03, 0.01, 0.8},  // the snare's body
+    {'s', Wave::Noise, 9000, 9000, 0.13, 0.001, 0.04, 0.03, 0.7},
+    {'h', Wave::Noise, 16000, 16000, 0.035, 0.001, 0.012, 0.01, 0.35},
+    {'o', Wave::Metal, 14000, 14000, 0.16, 0.001, 0.06, 0.04, 0.25},
+};
+
+// Adds the tones of one hit; false for a letter that is no drum.
+bool addDrum(Mixer& mix, char hit, long at, double vol) {
+    bool known = false;
+    for (const DrumTone& d : kDrumKit) {
+        if (d.hit != hit) continue;
+        Tone t;
+        t.startSample = at;
+        t.wave = d.wave;
+        t.freqFrom = d.freqFrom;
+        t.freqTo = d.freqTo;
+        t.length = d.length;
+        t.lengthSamples = std::lround(d.length * kSampleRate);
+        t.attack = d.attack;
+        t.decay = d.decay;
         t.sustain = 0.0;
-        t.release = 0.02;
-        t.volume = vol * 1.6;
-        break;
-    case 's': {
-        Tone body;
-        body.startSample = at;
-        body.wave = Wave::Triangle;
-        body.freqFrom = 220;
-        body.freqTo = 140;
-        body.length = 0.08;
-        body.decay = 0.03;
-        body.sustain = 0;
-        body.volume = vol * 0.8;
-        body.lengthSamples = std::lround(body.length * kSampleRate);
-        mix.add(body);
-        t.wave = Wave::Noise;
-        t.freqFrom = t.freqTo = 9000;
-        t.length = 0.13;
-        t.decay = 0.04;
-        t.sustain = 0.0;
-        t.release = 0.03;
-        t.volume = vol * 0.7;
-        break;
+        t.release = d.release;
+        t.volume = vol * d.volume;
+        mix.add(t);
+        known = true;
     }
-    case 'h':
-        t.wave = Wave::Noise;
-        t.freqFrom = t.freqTo = 16000;
-        t.length = 0.035;
-        t.decay = 0.012;
-        t.sustain = 0.0;
-        t.volume = vol * 0.35;
-        break;
-    case 'o':
-        t.wave = Wave::Metal;
-        t.freqFrom = t.freqTo = 14000;
-        t.length = 0.16;
-        t.decay = 0.06;
-        t.sustain = 0.0;
-        t.release = 0.04;
-        t.volume = vol * 0.25;
-        break;
-    default:
-        return;
-    }
-    t.lengthSamples = std::lround(t.length * kSampleRate);
-    mix.add(t);
+    return known;
 }
 
 // Music sits under the effects: its loudness is held below theirs.
@@ -268,11 +246,9 @@ bool renderTune(const std::string& path, const std::string& soundDir) {
             const std::string& tok = seq[i];
             if (tok == "." || tok == "-") continue;
             if (v.drums) {
-                for (char hit : tok) {
-                    if (std::string("ksho").find(hit) == std::string::npos)
+                for (char hit : tok)
+                    if (!addDrum(mix, hit, sampleAt(long(i)), v.base.volume))
                         return fail(path, 0, v.name + ": unknown drum '" + tok + "'");
-                    addDrum(mix, hit, sampleAt(long(i)), v.base.volume);
-                }
                 continue;
             }
             int note = noteNumber(tok);

@@ -139,20 +139,18 @@ Canvas wallCell(const Look& look, int cell) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) out.set(x, y, texture(m, c, x, y));
 
-    switch (roleOf(cell)) {
+    const Role role = roleOf(cell);
+    switch (role) {
     case Role::Floor:
     case Role::GapLeft:
     case Role::GapRight:
         drawSurface(out, m, c);
         for (int x = 0; x < 16; ++x) out.set(x, 15, c.w[0]);
-        if (roleOf(cell) == Role::GapRight) {
-            for (int y = 0; y < 16; ++y) out.set(15, y, c.w[0]);
-            out.clear(15, 0);
-            out.clear(15, 15);
-        } else if (roleOf(cell) == Role::GapLeft) {
-            for (int y = 0; y < 16; ++y) out.set(0, y, c.w[0]);
-            out.clear(0, 0);
-            out.clear(0, 15);
+        if (role != Role::Floor) {
+            const int end = role == Role::GapRight ? 15 : 0;  // the column beside the gap
+            for (int y = 0; y < 16; ++y) out.set(end, y, c.w[0]);
+            out.clear(end, 0);
+            out.clear(end, 15);
         }
         break;
     case Role::Ceiling:
@@ -187,7 +185,7 @@ Canvas wallCell(const Look& look, int cell) {
             out.set(i, 14, c.w[1]);
             out.set(14, i, c.w[1]);
         }
-        if (roleOf(cell) == Role::Corner) {
+        if (role == Role::Corner) {
             // A capstone with a stud, the same from either side.
             for (int y = 6; y < 10; ++y)
                 for (int x = 6; x < 10; ++x) out.set(x, y, (x + y) < 15 ? c.w[4] : c.w[1]);
