@@ -1,9 +1,7 @@
 // Images: handles, loading, and software drawing into the back buffer.
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "kit/core.h"
@@ -12,10 +10,7 @@
 
 namespace {
 
-// Indexed by handle - 1; released entries stay as null so that no handle is ever
-// issued twice.
-std::vector<std::unique_ptr<kitinternal::Image>> g_images;
-int g_liveImages = 0;
+kitinternal::HandleTable<kitinternal::Image> g_images;
 
 int g_blendMode = KIT_BLEND_NONE;
 int g_blendLevel = 255;
@@ -156,24 +151,13 @@ void blitRotated(const kitinternal::Image& image, double cx, double cy, double s
 
 namespace kitinternal {
 
-int registerImage(Image image) {
-    if (g_images.size() >= static_cast<size_t>(INT_MAX)) return -1;
-    g_images.push_back(std::make_unique<Image>(std::move(image)));
-    ++g_liveImages;
-    return static_cast<int>(g_images.size());
-}
+int registerImage(Image image) { return g_images.add(std::move(image)); }
 
-const Image* findImage(int handle) {
-    if (handle <= 0 || static_cast<size_t>(handle) > g_images.size()) return nullptr;
-    return g_images[static_cast<size_t>(handle) - 1].get();
-}
+const Image* findImage(int handle) { return g_images.find(handle); }
 
-int liveImageCount() { return g_liveImages; }
+int liveImageCount() { return g_images.live(); }
 
-void releaseAllImages() {
-    for (auto& image : g_images) image.reset();
-    g_liveImages = 0;
-}
+void releaseAllImages() { g_images.clear(); }
 
 void blitScaled(const Image& image, double left, double top, double sx, double sy,
                 bool transparent, bool mirror) {

@@ -1,10 +1,47 @@
 // Shared inside the platform layer only; the game never includes this.
 #pragma once
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kitinternal {
+
+// Objects behind int handles (images, sounds, fonts). Handles count up from 1 and
+// are never issued twice, not even after clear(): a stale handle finds nothing.
+template <typename T>
+class HandleTable {
+public:
+    // The new handle, or -1 once no more can be issued.
+    int add(T item) {
+        if (slots_.size() >= static_cast<size_t>(INT_MAX)) return -1;
+        slots_.push_back(std::make_unique<T>(std::move(item)));
+        ++live_;
+        return static_cast<int>(slots_.size());
+    }
+    T* find(int handle) const {
+        if (handle <= 0 || static_cast<size_t>(handle) > slots_.size()) return nullptr;
+        return slots_[static_cast<size_t>(handle) - 1].get();
+    }
+    int live() const { return live_; }
+    // Calls fn(item) on every live item, in handle order.
+    template <typename Fn>
+    void forEach(Fn&& fn) {
+        for (auto& slot : slots_) {
+            if (slot) fn(*slot);
+        }
+    }
+    void clear() {
+        for (auto& slot : slots_) slot.reset();
+        live_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<T>> slots_;  // indexed by handle - 1
+    int live_ = 0;
+};
 
 // A picture in memory: 0xAARRGGBB pixels, row by row.
 struct Image {
@@ -50,9 +87,8 @@ bool textInit();
 void textEnd();
 int liveSoundCount();
 int liveFontCount();
-// Called by kitPresent after a frame is shown (sound timing in headless runs,
-// the debug print's line position).
-void soundFrameTick();
+// Called by kitPresent after a frame is shown: the debug print starts again at
+// the top. (Headless sound timing reads frameCount() itself.)
 void textFrameTick();
 
 }  // namespace kitinternal

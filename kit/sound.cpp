@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,7 @@ struct Sound {
     int next = 0;
 };
 
-std::map<int, Sound> g_sounds;
-int g_nextHandle = 1;  // never reused, never 0
+kitinternal::HandleTable<Sound> g_sounds;
 int g_channelsUsed = 0;
 
 bool openDevice() {
@@ -82,11 +80,6 @@ void startOutput() {
         g_output = openMixer() ? Output::Mixer : Output::Simulated;
     }
     g_channelsUsed = 0;
-}
-
-Sound* findSound(int handle) {
-    auto it = g_sounds.find(handle);
-    return it == g_sounds.end() ? nullptr : &it->second;
 }
 
 bool loadForMixer(const char* path, int buffers, Sound& sound) {
@@ -139,13 +132,11 @@ int kitLoadSound(const char* path, int bufferCount) {
                                                   : loadForSimulation(path, sound);
     if (!loaded) return -1;
     sound.buffers.resize(static_cast<size_t>(buffers));
-    const int handle = g_nextHandle++;
-    g_sounds.emplace(handle, std::move(sound));
-    return handle;
+    return g_sounds.add(std::move(sound));
 }
 
 int kitPlaySound(int handle, int playType) {
-    Sound* sound = findSound(handle);
+    Sound* sound = g_sounds.find(handle);
     if (!sound) return -1;
     const bool loop = playType == KIT_PLAY_LOOP;
     const int buffer = sound->next;
@@ -163,7 +154,7 @@ int kitPlaySound(int handle, int playType) {
 }
 
 int kitStopSound(int handle) {
-    Sound* sound = findSound(handle);
+    Sound* sound = g_sounds.find(handle);
     if (!sound) return -1;
     for (size_t i = 0; i < sound->buffers.size(); ++i) {
         if (sound->chunk) Mix_HaltChannel(sound->firstChannel + static_cast<int>(i));
@@ -174,7 +165,7 @@ int kitStopSound(int handle) {
 }
 
 int kitIsSoundPlaying(int handle) {
-    const Sound* sound = findSound(handle);
+    const Sound* sound = g_sounds.find(handle);
     if (!sound) return -1;
     for (size_t i = 0; i < sound->buffers.size(); ++i) {
         const bool playing = sound->chunk
@@ -195,9 +186,9 @@ bool soundInit() {
 
 void soundEnd() {
     if (g_output == Output::Mixer) Mix_HaltChannel(-1);
-    for (auto& entry : g_sounds) {
-        if (entry.second.chunk) Mix_FreeChunk(entry.second.chunk);
-    }
+    g_sounds.forEach([](Sound& sound) {
+        if (sound.chunk) Mix_FreeChunk(sound.chunk);
+    });
     g_sounds.clear();
     if (g_output == Output::Mixer) {
         Mix_CloseAudio();
@@ -207,8 +198,6 @@ void soundEnd() {
     g_channelsUsed = 0;
 }
 
-int liveSoundCount() { return static_cast<int>(g_sounds.size()); }
-
-void soundFrameTick() {}
+int liveSoundCount() { return g_sounds.live(); }
 
 }  // namespace kitinternal

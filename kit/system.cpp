@@ -261,7 +261,6 @@ int kitPresent(void) {
     const int limit = kitcore::frameLimit();
     if (limit > 0 && g_frames > limit) return -1;
     if (!g_headlessRun && !show()) return -1;
-    kitinternal::soundFrameTick();
     kitinternal::textFrameTick();
     return 0;
 }

@@ -11,10 +11,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <list>
-#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,20 +39,22 @@ struct Font {
 };
 
 bool g_ttfStarted = false;
-std::map<int, Font> g_fonts;
-int g_nextHandle = 1;  // never reused, never 0
+kitinternal::HandleTable<Font> g_fonts;
 
 // The debug print's own font; not one of the 40. Its cache key uses handle 0.
 Font g_debugFont;
 bool g_debugFontTried = false;
 int g_debugLine = 0;
 
+// Keyed by the font handle and the colour, then the text. The index looks at the
+// keys held in the list's entries, which stay put as entries move.
 struct CacheEntry {
     std::string key;
     kitinternal::Image image;
 };
 std::list<CacheEntry> g_cache;  // most recently used first
-std::unordered_map<std::string, std::list<CacheEntry>::iterator> g_cacheIndex;
+std::unordered_map<std::string_view, std::list<CacheEntry>::iterator> g_cacheIndex;
+std::string g_lookupKey;  // reused, so a text found in the cache costs no allocation
 int g_renderedStrings = 0;
 
 bool startTtf() {
@@ -97,11 +98,6 @@ TTF_Font* openFont(const char* face, int size, int thickness, bool italic) {
     TTF_SetFontStyle(ttf, style);
     TTF_SetFontHinting(ttf, TTF_HINTING_MONO);
     return ttf;
-}
-
-const Font* findFont(int handle) {
-    auto it = g_fonts.find(handle);
-    return it == g_fonts.end() ? nullptr : &it->second;
 }
 
 const Font* debugFont() {
@@ -167,9 +163,9 @@ kitinternal::Image render(const Font& font, const std::string& text, uint32_t co
 
 const kitinternal::Image& cachedPicture(int handle, const Font& font, const std::string& text,
                                         uint32_t colour) {
-    std::string key(sizeof handle + sizeof colour, '\0');
-    std::memcpy(key.data(), &handle, sizeof handle);
-    std::memcpy(key.data() + sizeof handle, &colour, sizeof colour);
+    std::string& key = g_lookupKey;
+    key.assign(reinterpret_cast<const char*>(&handle), sizeof handle);
+    key.append(reinterpret_cast<const char*>(&colour), sizeof colour);
     key += text;
     auto found = g_cacheIndex.find(key);
     if (found != g_cacheIndex.end()) {
@@ -177,7 +173,7 @@ const kitinternal::Image& cachedPicture(int handle, const Font& font, const std:
         return found->second->image;
     }
     g_cache.push_front(CacheEntry{key, render(font, text, colour)});
-    g_cacheIndex.emplace(std::move(key), g_cache.begin());
+    g_cacheIndex.emplace(g_cache.front().key, g_cache.begin());
     if (g_cache.size() > kCacheLimit) {
         g_cacheIndex.erase(g_cache.back().key);
         g_cache.pop_back();
@@ -209,11 +205,9 @@ std::string format(const char* fmt, va_list args) {
 void draw(int handle, const Font& font, double x, double y, double scaleX, double scaleY,
           uint32_t colour, const std::string& text) {
     if (text.empty()) return;
-    const kitinternal::Image& picture = cachedPicture(handle, font, text, colour);
-    if (picture.pixels.empty() || !(scaleX > 0.0) || !(scaleY > 0.0)) return;
-    const auto& back = kitinternal::backBuffer();
-    if (back.pixels.size() < static_cast<size_t>(back.width) * back.height) return;
-    kitinternal::blitScaled(picture, x, y, scaleX, scaleY, true, false);
+    // An empty picture, a bad scale or no back buffer draws nothing (blitScaled).
+    kitinternal::blitScaled(cachedPicture(handle, font, text, colour), x, y, scaleX, scaleY,
+                            true, false);
 }
 
 void closeFont(Font& font) {
@@ -228,17 +222,15 @@ int CreateFontToHandle(const char* face, int size, int thickness, int fontType, 
     // Only new handles are made; the edge is always one pixel wide and the
     // character set is always Unicode (texts are UTF-8).
     if (handle != -1) return -1;
-    if (static_cast<int>(g_fonts.size()) >= kMaxFonts) return -1;
+    if (g_fonts.live() >= kMaxFonts) return -1;
     TTF_Font* ttf = openFont(face, size, thickness, italic != 0);
     if (!ttf) return -1;
-    const int newHandle = g_nextHandle++;
-    g_fonts[newHandle] = Font{ttf, fontType == KIT_FONT_EDGE};
-    return newHandle;
+    return g_fonts.add(Font{ttf, fontType == KIT_FONT_EDGE});
 }
 
 int kitDrawFormatTextScaled(int x, int y, double scaleX, double scaleY, unsigned int colour,
                             int fontHandle, const char* fmt, ...) {
-    const Font* font = findFont(fontHandle);
+    const Font* font = g_fonts.find(fontHandle);
     if (!font || !fmt) return -1;
     va_list args;
     va_start(args, fmt);
@@ -271,7 +263,7 @@ bool textInit() {
 }
 
 void textEnd() {
-    for (auto& entry : g_fonts) closeFont(entry.second);
+    g_fonts.forEach(closeFont);
     g_fonts.clear();
     closeFont(g_debugFont);
     g_debugFontTried = false;
@@ -282,7 +274,7 @@ void textEnd() {
     g_ttfStarted = false;
 }
 
-int liveFontCount() { return static_cast<int>(g_fonts.size()); }
+int liveFontCount() { return g_fonts.live(); }
 
 void textFrameTick() { g_debugLine = 0; }
 
