@@ -24,7 +24,9 @@ bool useVsync(double displayHz, const double* intervals, int count) {
     if (intervals == nullptr || count < kMinReadings) return false;
     // The median, not the mean: the first frames load every asset, and a single
     // slow frame must not hide presents that never waited.
-    std::vector<double> sorted(intervals, intervals + count);
+    // Kept between calls: a trusted vsync is rechecked after every present.
+    static thread_local std::vector<double> sorted;
+    sorted.assign(intervals, intervals + count);
     std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
     const double typical = sorted[static_cast<size_t>(count / 2)];
     return typical >= kShortest && typical <= kLongest;
