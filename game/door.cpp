@@ -38,7 +38,7 @@ void chooseNextLook(int stageLeft) {
 
 void runDoorStep(Player& player, const PadHold& pad) {
     if (doorActive == 0 && pad.up == 1 &&
-        cellAt(static_cast<int>(player.y) / 32, static_cast<int>(player.x) / 32) == TileDoor) {
+        cellAt(pixelToCell(player.y), pixelToCell(player.x)) == TileDoor) {
         wipeActive = 1;
         wipeCounter = 0;  // a wipe still running starts again from its first frame
         doorActive = 1;

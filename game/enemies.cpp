@@ -1,11 +1,12 @@
 // The enemies: spawning from the map, movement, contact with the player, drawing.
 //
-// Every probe truncates the enemy's position at the moment it reads, so a shift
-// or push made by an earlier step of the same update is seen by every later one.
-// Enemies meet only the map and the player, never one another.
+// Every probe truncates the enemy's position at the moment it reads (see body.h),
+// so a shift or push made by an earlier step of the same update is seen by every
+// later one. Enemies meet only the map and the player, never one another.
 #include "game/enemies.h"
 
 #include "game/assets.h"
+#include "game/body.h"
 #include "game/floor_camera.h"
 #include "game/stage_map.h"
 #include "game/tiles.h"
@@ -58,26 +59,6 @@ int kindOfSpawnCode(int code) {
     }
 }
 
-// Truncated position, taken afresh by every probe.
-int ex(const Enemy& e) { return static_cast<int>(e.x); }
-int ey(const Enemy& e) { return static_cast<int>(e.y); }
-
-// Pixel to tile: the pixel is already truncated, integer division truncates toward zero.
-int tile(int pixel) { return pixel / 32; }
-
-int topRow(int yi) { return tile(yi - 16); }
-int bottomRow(int yi) { return tile(yi + 15); }
-int floorRow(int yi) { return tile(yi + 16); }
-int aboveRow(int yi) { return tile(yi - 17); }
-int leftCol(int xi) { return tile(xi - 16); }
-int rightCol(int xi) { return tile(xi + 15); }
-
-const TileAttributes& attrAt(int row, int col) { return tileAttributes(cellAt(row, col)); }
-bool solidAt(int row, int col) { return attrAt(row, col).solid != 0; }
-
-// Either cell of row `row` under the box's two edge columns is solid.
-bool edgesSolid(int row, int xi) { return solidAt(row, leftCol(xi)) || solidAt(row, rightCol(xi)); }
-
 int sheetCell(int cell) { return stageMap.tiles[cell]; }
 
 // Moves x by `speed` the way the enemy faces.
@@ -94,24 +75,8 @@ int timerPhase(const Enemy& e, int factor, int m) {
     return static_cast<int>((static_cast<long long>(factor) * e.timer) % m);
 }
 
-void carryOnConveyor(Enemy& e) {
-    static constexpr double kBeltShift[5] = {0.0, -0.5, -1.0, 0.5, 1.0};
-    const int row = floorRow(ey(e));
-    for (int j = 1; j <= 4; ++j) {
-        const int xi = ex(e);
-        if (attrAt(row, leftCol(xi)).conveyor == j || attrAt(row, rightCol(xi)).conveyor == j) {
-            e.x = e.x + kBeltShift[j];
-        }
-    }
-}
-
 void hitCeiling(Enemy& e) {
-    if (e.vy <= 0.0) return;
-    {
-        const int top = topRow(ey(e));
-        if (edgesSolid(top, ex(e))) e.y = top * 32 + 48;
-    }
-    if (edgesSolid(aboveRow(ey(e)), ex(e))) {
+    if (e.vy > 0.0 && bumpCeiling(e.x, e.y)) {
         e.vy = 0.0;
         e.jumpState = Falling;
     }
@@ -200,46 +165,10 @@ void behave(Enemy& e, const Player& p) {
     }
 }
 
-// Turns at a wall one pixel ahead, looking only the way it moves.
-void turnAtWall(Enemy& e) {
-    const int xi = ex(e);
-    const int yi = ey(e);
-    const int col = e.dir == 1 ? tile(xi + 16) : tile(xi - 17);
-    if (solidAt(topRow(yi), col) || solidAt(bottomRow(yi), col)) e.dir = e.dir == 1 ? 0 : 1;
-}
-
-void pushOutOfWalls(Enemy& e) {
-    const bool flyer = e.kind == Flyer;
-    {
-        const int xi = ex(e);
-        const int yi = ey(e);
-        const int col = rightCol(xi);
-        if (solidAt(bottomRow(yi), col) || (!flyer && solidAt(topRow(yi), col))) {
-            e.x = leftCol(xi) * 32 + 16;
-        }
-    }
-    {
-        const int xi = ex(e);
-        const int yi = ey(e);
-        const int col = leftCol(xi);
-        if (solidAt(bottomRow(yi), col) || (!flyer && solidAt(topRow(yi), col))) {
-            e.x = leftCol(xi) * 32 + 48;
-        }
-    }
-}
-
 void fallOrWalkOff(Enemy& e) {
     if (e.jumpState != Grounded) {
-        e.y = e.y - static_cast<double>(static_cast<int>(e.vy));
-        e.vy = e.vy - e.gravity;
-        if (e.vy < -e.maxFallSpeed) e.vy = -e.maxFallSpeed;
-        return;
-    }
-    const int xi = ex(e);
-    const int row = floorRow(ey(e));
-    const TileAttributes& left = attrAt(row, leftCol(xi));
-    const TileAttributes& right = attrAt(row, rightCol(xi));
-    if (left.solid == 0 && right.solid == 0 && left.platformType == 0 && right.platformType == 0) {
+        fallStep(e.y, e.vy, e.gravity, e.maxFallSpeed);
+    } else if (nothingUnderFeet(e.x, e.y)) {
         e.jumpState = Rising;
     }
 }
@@ -247,14 +176,12 @@ void fallOrWalkOff(Enemy& e) {
 // Only solid ground and platforms that cannot be dropped through catch a falling enemy.
 void land(Enemy& e) {
     if (e.jumpState == Grounded || e.vy >= 0.0) return;
-    const int xi = ex(e);
-    const int yi = ey(e);
-    const int row = bottomRow(yi);
-    const TileAttributes& left = attrAt(row, leftCol(xi));
-    const TileAttributes& right = attrAt(row, rightCol(xi));
+    const int row = boxBottomRow(e.y);
+    const TileAttributes& left = attributesAt(row, boxLeftCol(e.x));
+    const TileAttributes& right = attributesAt(row, boxRightCol(e.x));
     if (left.solid != 0 || right.solid != 0 || left.platformType == 2 || right.platformType == 2) {
         e.jumpState = Grounded;
-        e.y = topRow(yi) * 32 + 16;
+        e.y = cellCentre(boxTopRow(e.y));
         e.vy = 0.0;
     }
 }
@@ -293,12 +220,14 @@ void meetPlayer(Enemy& e, Player& p) {
 
 void runActive(Enemy& e, Player& p) {
     e.timer = e.timer >= kEnemyTimerWrap - 1 ? 960 : e.timer + 1;
-    carryOnConveyor(e);
+    rideConveyors(e.x, e.y);
     const bool flyer = e.kind == Flyer;
     if (!flyer) hitCeiling(e);
     behave(e, p);
-    turnAtWall(e);
-    pushOutOfWalls(e);
+    // Turns at a wall one pixel ahead, looking only the way it moves.
+    if (wallAhead(e.x, e.y, e.dir)) e.dir = e.dir == 1 ? 0 : 1;
+    // A flyer is pushed out by its bottom row only.
+    pushOutOfWalls(e.x, e.y, !flyer);
     if (!flyer) {
         fallOrWalkOff(e);
         land(e);
@@ -323,8 +252,8 @@ void spawnEnemies() {
             if (kind < 0 || next >= kEnemyTableSize) continue;
             Enemy& e = enemies[next++];
             e.state = EnemyActive;
-            e.x = 32 * col + 16;
-            e.y = 32 * row + 16;
+            e.x = cellCentre(col);
+            e.y = cellCentre(row);
             e.kind = kind;
             e.dir = 0;
             e.timer = 0;

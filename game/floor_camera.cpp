@@ -14,9 +14,6 @@ namespace {
 static_assert(kPlayClockWrap % 240 == 0 && kPlayClockWrap % 120 == 0 &&
               kPlayClockWrap % 32 == 0 && kPlayClockWrap % 8 == 0 && kPlayClockWrap % 4 == 0);
 
-constexpr int kBeamCycle = 240;
-constexpr int kBeamWarnPhase = 120;
-constexpr int kBeamFirePhase = 180;
 constexpr int kBeamZapEvery = 8;
 constexpr int kBeamSoundRange = 6;  // rows, strictly within
 
@@ -41,6 +38,9 @@ void updateFloorCounter(Player& player) {
     else
         ++playClock;
 
+    // Nothing counts and no beam sounds while the player is not in normal play.
+    if (player.lifeState != LifeNormal) return;
+
     // The player's row as a real number: r < i exactly when the centre lies
     // above the top edge of row i.
     const double r = player.y / 32.0;
@@ -48,17 +48,20 @@ void updateFloorCounter(Player& player) {
     const bool warn = phase == kBeamWarnPhase;
     const bool zap = phase >= kBeamFirePhase && playClock % kBeamZapEvery == 0;
 
+    // One pass, top to bottom, over the rows where something can happen this
+    // frame: those below the player's centre, and while a beam sounds those near it.
     for (int i = 0; i < stageMap.height; ++i) {
         const bool above = r < i;
-        const bool nearBeams = r - kBeamSoundRange < i && i < r + kBeamSoundRange;
+        const bool beamsHeard =
+            (warn || zap) && r - kBeamSoundRange < i && i < r + kBeamSoundRange;
+        if (!above && !beamsHeard) continue;
         for (int j = 0; j < stageMap.width; ++j) {
-            if (above && player.lifeState == LifeNormal) {
-                if (cellAt(i, j) == SlotFilled) countFloor(player, i, j, SlotCounted);
-                if (cellAt(i, j) == StartMarker) countFloor(player, i, j, SlotMarker);
-            }
-            if (player.lifeState != LifeNormal) continue;
             const int code = cellAt(i, j);
-            if ((code == TileBeamH || code == TileBeamV) && nearBeams) {
+            if (above && code == SlotFilled) {
+                countFloor(player, i, j, SlotCounted);
+            } else if (above && code == StartMarker) {
+                countFloor(player, i, j, SlotMarker);
+            } else if (beamsHeard && (code == TileBeamH || code == TileBeamV)) {
                 if (warn) kitPlaySound(seBeamWarn, KIT_PLAY_BACK);
                 if (zap) kitPlaySound(seBeamZap, KIT_PLAY_BACK);
             }

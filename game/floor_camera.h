@@ -15,5 +15,18 @@ extern int cameraY;
 // one of those phases goes on exactly as if the count had kept growing.
 constexpr int kPlayClockWrap = (2147483647 / 480) * 480;  // 2147483520
 
+// The beams' cycle on the play clock: the warning sounds at kBeamWarnPhase and
+// the emitters show it from then on; the beams fire from kBeamFirePhase to the
+// end of the cycle.
+constexpr int kBeamCycle = 240;
+constexpr int kBeamWarnPhase = 120;
+constexpr int kBeamFirePhase = 180;
+
+// t mod n in 0..n-1, whatever the sign of t.
+constexpr int cyclePhase(int t, int n) {
+    const int m = t % n;
+    return m < 0 ? m + n : m;
+}
+
 void updateFloorCounter(Player& player);
 void updateCamera(const Player& player);

@@ -13,45 +13,37 @@ constexpr int kNothing = -1;
 constexpr int kScreenHeight = 384;
 constexpr int kTileSize = 32;
 
-// Remainder that stays in 0..n-1 even for a negative clock.
-int phase(int t, int n) {
-    const int m = t % n;
-    return m < 0 ? m + n : m;
-}
-
 // Belts: 49..52 left ends, 53..56 right ends, 57..60 middles; the position in
 // the group is the conveyor value (1, 2 carry left, 3, 4 right; 2, 4 fast).
 int conveyorCell(int code, int t) {
     const int base = 48 + 4 * ((code - 49) / 4);
     switch ((code - 49) % 4) {
-    case 0: return base + phase(t, 32) / 8;
-    case 1: return base + phase(t, 8) / 2;
-    case 2: return base + (31 - phase(t, 32)) / 8;
-    default: return base + (7 - phase(t, 8)) / 2;
+    case 0: return base + cyclePhase(t, 32) / 8;
+    case 1: return base + cyclePhase(t, 8) / 2;
+    case 2: return base + (31 - cyclePhase(t, 32)) / 8;
+    default: return base + (7 - cyclePhase(t, 8)) / 2;
     }
 }
 
 // Timed hazards: cell 63 active, 60 inactive, 61 and 62 the change between.
-// 61/62 turn over six frames on a 240-frame cycle, 63/64 over four frames on
-// a 120-frame cycle; each pair is active in opposite halves.
+// 61/62 turn over six frames on a 240-frame cycle, stepping every two frames;
+// 63/64 over four frames on a 120-frame cycle, stepping every frame. Each pair
+// is active in opposite halves.
 int hazardCell(int code, int t) {
-    const int toActive8 = 60 + phase(t, 8) / 2;
-    const int toIdle8 = 63 - phase(t, 8) / 2;
-    const int toActive4 = 60 + phase(t, 4);
-    const int toIdle4 = 63 - phase(t, 4);
-    if (code == TileHazardSlowA || code == TileHazardSlowB) {
-        const int p = phase(t, 240);
-        const bool firstHalf = p < 120;
-        const int inHalf = firstHalf ? p : p - 120;
-        const bool activeHalf = (code == TileHazardSlowA) == firstHalf;
-        if (inHalf < 6) return activeHalf ? toActive8 : toIdle8;
-        return activeHalf ? 63 : 60;
+    const bool slow = code == TileHazardSlowA || code == TileHazardSlowB;
+    const int cycle = slow ? 240 : 120;
+    const int changeFrames = slow ? 6 : 4;
+    const int stepFrames = slow ? 2 : 1;
+
+    const int half = cycle / 2;
+    const int p = cyclePhase(t, cycle);
+    const bool firstHalf = p < half;
+    const int inHalf = firstHalf ? p : p - half;
+    const bool activeHalf = (code == TileHazardSlowA || code == TileHazardFastA) == firstHalf;
+    if (inHalf < changeFrames) {
+        const int step = cyclePhase(t, 4 * stepFrames) / stepFrames;
+        return activeHalf ? 60 + step : 63 - step;
     }
-    const int q = phase(t, 120);
-    const bool firstHalf = q < 60;
-    const int inHalf = firstHalf ? q : q - 60;
-    const bool activeHalf = (code == TileHazardFastA) == firstHalf;
-    if (inHalf < 4) return activeHalf ? toActive4 : toIdle4;
     return activeHalf ? 63 : 60;
 }
 
@@ -65,16 +57,16 @@ int mapCellForCode(int code, int rightNeighbour, int t) {
     if (code >= 49 && code <= 60) return conveyorCell(code, t);
     if (code >= 61 && code <= 64) return hazardCell(code, t);
 
-    const int p = phase(t, 240);
+    const int p = cyclePhase(t, kBeamCycle);
     switch (code) {
     case TileBeamLeft:
     case TileBeamRight:
     case TileBeamBottom:
     case TileBeamTop:
         // Emitters show the warning look from the beam warning on.
-        return p < 120 ? code - 1 : code;
-    case TileBeamH: return p >= 180 ? 110 + phase(t, 4) / 2 : kNothing;
-    case TileBeamV: return p >= 180 ? 116 + phase(t, 4) / 2 : kNothing;
+        return p < kBeamWarnPhase ? code - 1 : code;
+    case TileBeamH: return p >= kBeamFirePhase ? 110 + cyclePhase(t, 4) / 2 : kNothing;
+    case TileBeamV: return p >= kBeamFirePhase ? 116 + cyclePhase(t, 4) / 2 : kNothing;
     default: return kNothing;
     }
 }

@@ -6,6 +6,7 @@
 #include "game/misses.h"
 
 #include "game/assets.h"
+#include "game/body.h"
 #include "game/enemies.h"
 #include "game/floor_camera.h"
 #include "game/new_game.h"
@@ -35,17 +36,14 @@ constexpr int kRecordsFrame = 399;
 constexpr int kSaveFrame = 400;
 constexpr int kOverflowFloor = 9999;
 
-// Beam and timed-hazard cycles on the play clock.
+// Timed-hazard cycles on the play clock.
 constexpr int kSlowCycle = 240;
 constexpr int kFastCycle = 120;
-constexpr int kBeamsOn = 180;
 
 // The code under a probe point: offsets from the truncated position, then the
 // truncating division by 32 (toward zero, as for every collision test).
 int codeAtProbe(const Player& p, int dx, int dy) {
-    const int xi = static_cast<int>(p.x);
-    const int yi = static_cast<int>(p.y);
-    return cellAt((yi + dy) / 32, (xi + dx) / 32);
+    return cellAt(pixelToCell(static_cast<int>(p.y) + dy), pixelToCell(static_cast<int>(p.x) + dx));
 }
 
 bool timedHazardDeadly(int code, int slowPhase, int fastPhase) {
@@ -78,7 +76,7 @@ void testHazards(Player& player) {
     // Timed hazards: the upper-right probe.
     if (timedHazardDeadly(codeAtProbe(player, 8, -8), slowPhase, fastPhase)) hit(player);
     // Beams, while they fire: the centre.
-    if (slowPhase >= kBeamsOn) {
+    if (playClock % kBeamCycle >= kBeamFirePhase) {
         const int centre = codeAtProbe(player, 0, 0);
         if (centre == TileBeamH || centre == TileBeamV) hit(player);
     }
@@ -96,11 +94,7 @@ void runMissStep(Player& player) {
         player.jumpState = MissHop;
     }
     // The hop passes through everything: no tile test, no clamp.
-    if (player.jumpState == MissHop) {
-        player.y = player.y - static_cast<double>(static_cast<int>(player.vy));
-        player.vy = player.vy - player.gravity;
-        if (player.vy < -player.maxFallSpeed) player.vy = -player.maxFallSpeed;
-    }
+    if (player.jumpState == MissHop) fallStep(player.y, player.vy, player.gravity, player.maxFallSpeed);
     // No other wipe can be running now, so its counter is already 0.
     if (player.lifeTimer == kWipeFrame) wipeActive = 1;
 

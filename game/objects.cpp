@@ -5,6 +5,7 @@
 #include "game/assets.h"
 #include "game/floor_camera.h"
 #include "game/stage_map.h"
+#include "game/tiles.h"
 #include "kit/kit_image.h"
 #include "kit/kit_sound.h"
 
@@ -14,7 +15,6 @@ Block blocks[kObjectTableSize];
 
 namespace {
 
-constexpr int kSweetKind = 1;
 constexpr int kSweetPoints = 100;
 constexpr int kBlockPoints = 100;
 
@@ -31,16 +31,10 @@ constexpr double kSpringThrowSpeed = 11.5;
 // The block is gone on the twelfth frame counting the strike.
 constexpr int kBlockBreakFrames = 12;
 
-// Remainder in 0..n-1, whatever the sign of t.
-int phase(int t, int n) {
-    const int m = t % n;
-    return m < 0 ? m + n : m;
-}
-
 int tile(int cell) { return stageMap.tiles[cell]; }
 
 void updatePickup(Pickup& p, Player& player) {
-    if (p.kind == kSweetKind) p.sprite = tile(kSweetCell + phase(playClock, 32) / 8);
+    if (p.kind == kSweetKind) p.sprite = tile(kSweetCell + cyclePhase(playClock, 32) / 8);
 
     const double px = player.x, py = player.y;
     const int ox = p.x, oy = p.y;
@@ -114,9 +108,9 @@ void updateBlock(Block& b, Player& player) {
     }
     if (b.hit != 1) return;
     ++b.timer;
-    b.sprite = tile(kBlockCell + phase(b.timer, kBlockBreakFrames) / 4);
+    b.sprite = tile(kBlockCell + cyclePhase(b.timer, kBlockBreakFrames) / 4);
     if (b.timer >= kBlockBreakFrames) {
-        setCell(oy / 32, ox / 32, 0);
+        setCell(pixelToCell(oy), pixelToCell(ox), TileEmpty);
         b.active = 0;
     }
 }

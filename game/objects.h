@@ -4,10 +4,13 @@
 
 constexpr int kObjectTableSize = 256;
 
+// Pickup kinds.
+constexpr int kSweetKind = 1;
+
 struct Pickup {
     int active;
     int sprite;
-    int kind;  // 1 = sweet
+    int kind;  // kSweetKind
     int x;
     int y;
 };

@@ -1,12 +1,13 @@
 // The player's movement, collision and drawing.
 //
-// Every probe truncates the position at the moment it reads: a shift made by an
-// earlier step of the same update is seen by every later one. The double
+// Every probe truncates the position at the moment it reads (see body.h): a shift
+// made by an earlier step of the same update is seen by every later one. The double
 // arithmetic keeps its order of operations (the build forbids fused multiply-add),
 // so that speeds and positions come out exactly the same on every machine.
 #include "game/player_move.h"
 
 #include "game/assets.h"
+#include "game/body.h"
 #include "game/door.h"
 #include "game/floor_camera.h"
 #include "game/misses.h"
@@ -32,66 +33,27 @@ constexpr int kSpriteStand = 241;
 constexpr int kSpriteFall = 242;
 constexpr int kSpriteWalkFirst = 244;
 
-// Truncated position, taken afresh by every probe.
-int px(const Player& p) { return static_cast<int>(p.x); }
-int py(const Player& p) { return static_cast<int>(p.y); }
-
-// Pixel to tile: the pixel is already truncated, integer division truncates toward zero.
-int tile(int pixel) { return pixel / 32; }
-
-const TileAttributes& attrAt(int row, int col) { return tileAttributes(cellAt(row, col)); }
-bool solidAt(int row, int col) { return attrAt(row, col).solid != 0; }
-
-// Either of two cells of one row is solid.
-bool eitherSolid(int row, int colA, int colB) { return solidAt(row, colA) || solidAt(row, colB); }
-
-// Either of two cells of one column is solid.
-bool eitherSolidInColumn(int rowA, int rowB, int col) { return solidAt(rowA, col) || solidAt(rowB, col); }
-
 void applySurface(Player& p) {
-    const int feetRow = tile(py(p) + 16);
-    {
-        const int X = px(p);
-        const TileAttributes& left = attrAt(feetRow, tile(X - 16));
-        const TileAttributes& right = attrAt(feetRow, tile(X + 15));
-        if (left.ice != 0 || right.ice != 0) p.accel = kIceAccel;
-        if (left.swamp != 0 || right.swamp != 0) {
-            p.maxVx = p.dashing == 0 ? kSwampWalkSpeed : kSwampDashSpeed;
-        }
+    const int feetRow = rowBelowBox(p.y);
+    const TileAttributes& left = attributesAt(feetRow, boxLeftCol(p.x));
+    const TileAttributes& right = attributesAt(feetRow, boxRightCol(p.x));
+    if (left.ice != 0 || right.ice != 0) p.accel = kIceAccel;
+    if (left.swamp != 0 || right.swamp != 0) {
+        p.maxVx = p.dashing == 0 ? kSwampWalkSpeed : kSwampDashSpeed;
     }
-    // Each belt value acts once, on the columns as the shifts before it left them.
-    static constexpr double kBeltShift[5] = {0.0, -0.5, -1.0, 0.5, 1.0};
-    for (int j = 1; j <= 4; ++j) {
-        const int X = px(p);
-        if (attrAt(feetRow, tile(X - 16)).conveyor == j || attrAt(feetRow, tile(X + 15)).conveyor == j) {
-            p.x = p.x + kBeltShift[j];
-        }
-    }
+    rideConveyors(p.x, p.y);
 }
 
 void hitCeiling(Player& p) {
-    if (p.vy > 0.0) {
-        const int X = px(p);
-        const int Y = py(p);
-        if (eitherSolid(tile(Y - 16), tile(X - 16), tile(X + 15))) {
-            p.y = tile(Y - 16) * 32 + 48;
-        }
-    }
-    if (p.vy > 0.0) {
-        const int X = px(p);
-        const int Y = py(p);
-        if (eitherSolid(tile(Y - 17), tile(X - 16), tile(X + 15))) {
-            p.vy = 0.0;
-            p.jumpState = Falling;
-        }
+    if (p.vy > 0.0 && bumpCeiling(p.x, p.y)) {
+        p.vy = 0.0;
+        p.jumpState = Falling;
     }
 }
 
 void walk(Player& p, const PadHold& pad) {
     if (pad.right >= 1 && pad.left == 0) {
-        const int X = px(p);
-        const int Y = py(p);
-        if (eitherSolidInColumn(tile(Y - 16), tile(Y + 15), tile(X + 16))) {
+        if (wallAhead(p.x, p.y, 1)) {
             p.vx = 0.0;
             p.walking = 0;
         } else {
@@ -102,9 +64,7 @@ void walk(Player& p, const PadHold& pad) {
         }
     }
     if (pad.left >= 1 && pad.right == 0) {
-        const int X = px(p);
-        const int Y = py(p);
-        if (eitherSolidInColumn(tile(Y - 16), tile(Y + 15), tile(X - 17))) {
+        if (wallAhead(p.x, p.y, 0)) {
             p.vx = 0.0;
             p.walking = 0;
         } else {
@@ -146,28 +106,9 @@ void chooseGroundSprite(Player& p) {
     }
 }
 
-void pushOutOfWalls(Player& p) {
-    {
-        const int X = px(p);
-        const int Y = py(p);
-        if (eitherSolidInColumn(tile(Y - 16), tile(Y + 15), tile(X + 15))) {
-            p.x = tile(X - 16) * 32 + 16;
-        }
-    }
-    {
-        const int X = px(p);
-        const int Y = py(p);
-        if (eitherSolidInColumn(tile(Y - 16), tile(Y + 15), tile(X - 16))) {
-            p.x = tile(X - 16) * 32 + 48;
-        }
-    }
-}
-
 void jumpAndCut(Player& p, const PadHold& pad) {
     if (p.jumpState == Grounded && pad.jump == 1) {
-        const int X = px(p);
-        const int Y = py(p);
-        if (!eitherSolid(tile(Y - 17), tile(X - 16), tile(X + 15))) {
+        if (!edgesSolid(rowAboveBox(p.y), p.x)) {
             p.vy = kJumpSpeed;
             p.jumpState = Rising;
             kitPlaySound(seJump, KIT_PLAY_BACK);
@@ -182,50 +123,34 @@ void jumpAndCut(Player& p, const PadHold& pad) {
 void airborneStep(Player& p) {
     if (p.jumpState == Grounded) return;
     p.sprite = stageMap.tiles[p.vy >= 0.0 ? kSpriteStand : kSpriteFall];
-    p.y = p.y - static_cast<double>(static_cast<int>(p.vy));
-    p.vy = p.vy - p.gravity;
-    if (p.vy < -p.maxFallSpeed) p.vy = -p.maxFallSpeed;
+    fallStep(p.y, p.vy, p.gravity, p.maxFallSpeed);
 }
 
 void walkOffAndLand(Player& p) {
-    if (p.jumpState == Grounded) {
-        const int X = px(p);
-        const int feetRow = tile(py(p) + 16);
-        const TileAttributes& left = attrAt(feetRow, tile(X - 16));
-        const TileAttributes& right = attrAt(feetRow, tile(X + 15));
-        if (left.solid == 0 && right.solid == 0 && left.platformType == 0 && right.platformType == 0) {
-            p.jumpState = Rising;
-        }
-    }
+    if (p.jumpState == Grounded && nothingUnderFeet(p.x, p.y)) p.jumpState = Rising;
     if (p.jumpState != Grounded && p.vy < 0.0) {
-        const int X = px(p);
-        const int colL = tile(X - 16);
-        const int colR = tile(X + 15);
-        {
-            const int Y = py(p);
-            if (eitherSolid(tile(Y + 15), colL, colR)) {
-                p.y = tile(Y - 16) * 32 + 16;
-                p.jumpState = Grounded;
-                p.vy = 0.0;
-            }
+        if (edgesSolid(boxBottomRow(p.y), p.x)) {
+            p.y = cellCentre(boxTopRow(p.y));
+            p.jumpState = Grounded;
+            p.vy = 0.0;
         }
-        {
-            const int Y = py(p);
-            const int row = tile(Y + 31);
-            if (attrAt(row, colL).platformType != 0 || attrAt(row, colR).platformType != 0) {
-                p.y = tile(Y) * 32 + 16;
-                p.jumpState = Grounded;
-                p.vy = 0.0;
-            }
+        // A platform up to half a cell under the feet catches them.
+        const int Y = static_cast<int>(p.y);
+        const int row = pixelToCell(Y + 31);
+        if (attributesAt(row, boxLeftCol(p.x)).platformType != 0 ||
+            attributesAt(row, boxRightCol(p.x)).platformType != 0) {
+            p.y = cellCentre(pixelToCell(Y));
+            p.jumpState = Grounded;
+            p.vy = 0.0;
         }
     }
 }
 
 void dropThrough(Player& p, const PadHold& pad) {
     if (p.jumpState != Grounded || pad.down != 1) return;
-    const int X = px(p);
-    const int feetRow = tile(py(p) + 16);
-    if (attrAt(feetRow, tile(X - 16)).platformType == 1 || attrAt(feetRow, tile(X + 15)).platformType == 1) {
+    const int feetRow = rowBelowBox(p.y);
+    if (attributesAt(feetRow, boxLeftCol(p.x)).platformType == 1 ||
+        attributesAt(feetRow, boxRightCol(p.x)).platformType == 1) {
         p.jumpState = Rising;
         p.y = p.y + 16.0;
         p.vy = 0.0;
@@ -259,7 +184,7 @@ void updatePlayer(Player& player, const PadHold& pad) {
         hitCeiling(player);
         walk(player, pad);
         chooseGroundSprite(player);
-        pushOutOfWalls(player);
+        pushOutOfWalls(player.x, player.y, true);
         jumpAndCut(player, pad);
         airborneStep(player);
         walkOffAndLand(player);

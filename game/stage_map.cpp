@@ -95,6 +95,8 @@ void setCell(int row, int col, int code) {
     g_cells[row * kMapWidth + col] = code;
 }
 
+const TileAttributes& attributesAt(int row, int col) { return tileAttributes(cellAt(row, col)); }
+
 void buildStage(Player& player) {
     if (g_themeOverride >= 0) {
         themeIndex = g_themeOverride;

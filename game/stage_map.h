@@ -2,6 +2,8 @@
 #pragma once
 #include "game/player.h"
 
+struct TileAttributes;
+
 constexpr int kMapWidth = 12;
 constexpr int kMapHeight = 124;
 constexpr int kSlotCount = 20;
@@ -28,6 +30,8 @@ constexpr int slotTopRow(int k) { return 117 - 6 * k; }
 // Bounded cell access: outside the grid reads as solid wall and writes nothing.
 int cellAt(int row, int col);
 void setCell(int row, int col, int code);
+// Attributes of the code at (row, col), outside the grid those of the wall.
+const TileAttributes& attributesAt(int row, int col);
 
 void buildStage(Player& player);
 

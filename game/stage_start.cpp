@@ -12,13 +12,18 @@ namespace {
 
 constexpr int kIceLook = 5;
 constexpr int kSwampLook = 6;
-constexpr int kSweetKind = 1;
 
-// First free record of a table, or nullptr when every record is in use.
+// Takes the first free record of a table and puts it in use at (x, y); nullptr
+// when every record is in use.
 template <typename Record>
-Record* firstFree(Record (&table)[kObjectTableSize]) {
-    for (Record& record : table)
-        if (record.active == 0) return &record;
+Record* placeRecord(Record (&table)[kObjectTableSize], int x, int y) {
+    for (Record& record : table) {
+        if (record.active != 0) continue;
+        record.active = 1;
+        record.x = x;
+        record.y = y;
+        return &record;
+    }
     return nullptr;
 }
 
@@ -53,8 +58,8 @@ void startStage(Player& player) {
 
     for (int row = 0; row < stageMap.height; ++row) {
         for (int col = 0; col < stageMap.width; ++col) {
-            const int xc = col * 32 + 16;
-            const int yc = row * 32 + 16;
+            const int xc = cellCentre(col);
+            const int yc = cellCentre(row);
             const int code = cellAt(row, col);
             if (code == PlayerStart) {  // the last one in scan order wins
                 player.x = xc;
@@ -64,25 +69,14 @@ void startStage(Player& player) {
             if (formed != code) setCell(row, col, formed);
 
             if (formed == TileSweet) {
-                if (Pickup* p = firstFree(pickups)) {
-                    p->active = 1;
-                    p->x = xc;
-                    p->y = yc;
-                    p->kind = kSweetKind;
-                }
+                if (Pickup* p = placeRecord(pickups, xc, yc)) p->kind = kSweetKind;
             } else if (formed == TileSpring) {
-                if (Spring* s = firstFree(springs)) {
-                    s->active = 1;
-                    s->x = xc;
-                    s->y = yc;
+                if (Spring* s = placeRecord(springs, xc, yc)) {
                     s->triggered = 0;
                     s->timer = 0;
                 }
             } else if (formed == TileBlock) {
-                if (Block* b = firstFree(blocks)) {
-                    b->active = 1;
-                    b->x = xc;
-                    b->y = yc;
+                if (Block* b = placeRecord(blocks, xc, yc)) {
                     b->hit = 0;
                     b->timer = 0;
                 }

@@ -81,3 +81,6 @@ const TileAttributes& tileAttributes(int code);
 
 // World pixel to cell: truncate toward zero, then integer division by 32.
 int pixelToCell(double v);
+
+// World pixel of the centre of cell `cell` (a row or a column).
+constexpr int cellCentre(int cell) { return cell * 32 + 16; }
