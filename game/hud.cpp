@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kTextScale = 2.0;
 constexpr int kDimmerLevel = 128;
-constexpr int kOverflowFloor = 9999;
 constexpr int kPanelTile = 15;  // the look's tile for code 16
 
 void playOnce(int handle) { kitPlaySound(handle, KIT_PLAY_BACK); }

@@ -34,7 +34,6 @@ constexpr double kHopSpeed = 10.0;
 constexpr int kOverflowFrame = 398;
 constexpr int kRecordsFrame = 399;
 constexpr int kSaveFrame = 400;
-constexpr int kOverflowFloor = 9999;
 
 // Timed-hazard cycles on the play clock.
 constexpr int kSlowCycle = 240;

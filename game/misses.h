@@ -2,6 +2,9 @@
 #pragma once
 #include "game/player.h"
 
+// The floor shown, and at the game over recorded, once the count has overflowed.
+constexpr int kOverflowFloor = 9999;
+
 // The half of the game-over picture shown this frame.
 extern int gameOverPic;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/assets.h"
 #include "game/stage_map.h"
 #include "game/title.h"
 #include "game/wipe.h"
@@ -41,7 +42,7 @@ bool readChunks(const char* list) {
 // The sheet cell a handle stands for in the current look, or -1.
 int cellOfHandle(int handle) {
     if (handle <= 0) return -1;
-    for (int k = 0; k < 256; ++k) {
+    for (int k = 0; k < kSheetCells; ++k) {
         if (stageMap.tiles[k] == handle) return k;
     }
     return -1;
@@ -58,7 +59,7 @@ int replayExtraOption(int argc, char** argv, int& i) {
     if (arg == "--chunks") return readChunks(value) ? 2 : -1;
     char* end = nullptr;
     g_theme = static_cast<int>(std::strtol(value, &end, 10));
-    return (*end == '\0' && g_theme >= 0 && g_theme <= 7) ? 2 : -1;
+    return (*end == '\0' && g_theme >= 0 && g_theme < kThemeCount) ? 2 : -1;
 }
 
 const char* replayExtraUsage() {
