@@ -149,15 +149,6 @@ std::vector<Action> makeActions() {
     return actions;
 }
 
-void advance(PadHold& pad, bool right, bool left, bool jump, bool dash, bool down) {
-    pad.right = right ? pad.right + 1 : 0;
-    pad.left = left ? pad.left + 1 : 0;
-    pad.jump = jump ? pad.jump + 1 : 0;
-    pad.dash = dash ? pad.dash + 1 : 0;
-    pad.down = down ? pad.down + 1 : 0;
-    pad.up = 0;
-}
-
 // Where the objects of the chunk under test lie, for the chunks that need them.
 struct ObjectPlaces {
     struct Place {
@@ -242,23 +233,23 @@ Outcome play(const Player& from, unsigned broken, const Action& a, const ObjectP
     const int scripted =
         a.drop ? 1 : a.wait + a.runFrames + (a.jumpHold > 0 ? std::max(a.jumpHold, a.airFrames) : 0);
     for (int f = 0; f < kMaxFrames; ++f) {
-        bool right = false, left = false, jump = false, dash = false, down = false;
+        Buttons b;
         if (a.drop) {
-            down = f == 0;
+            b.down = f == 0;
         } else if (f < a.runFrames) {
-            right = a.dir > 0;
-            left = a.dir < 0;
-            dash = a.dash;
+            b.right = a.dir > 0;
+            b.left = a.dir < 0;
+            b.dash = a.dash;
         } else if (a.jumpHold > 0) {
             const int t = f - a.runFrames;
-            jump = t < a.jumpHold;
+            b.jump = t < a.jumpHold;
             if (t < a.airFrames) {
-                right = a.airDir > 0;
-                left = a.airDir < 0;
-                dash = a.dash;
+                b.right = a.airDir > 0;
+                b.left = a.airDir < 0;
+                b.dash = a.dash;
             }
         }
-        advance(pad, right, left, jump, dash, down);
+        advance(pad, b);
         const double lastY = p.y;
         updatePlayer(p, pad);
         bool busy = false;
@@ -347,9 +338,6 @@ SearchResult climb(const Chunk& chunk, const FloorForm& below, const std::vector
 class ClimbCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_.resize(kMapWidth * kMapHeight);
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) saved_[r * kMapWidth + c] = cellAt(r, c);
         savedCamera_ = cameraY;
         savedClock_ = playClock;
         cameraY = 0;
@@ -361,8 +349,6 @@ protected:
         seSweet = seSpring = seBlock = 0;
     }
     void TearDown() override {
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, saved_[r * kMapWidth + c]);
         cameraY = savedCamera_;
         playClock = savedClock_;
         std::memcpy(pickups, savedPickups_, sizeof pickups);
@@ -373,7 +359,7 @@ protected:
         seBlock = savedSounds_[2];
     }
 
-    std::vector<int> saved_;
+    SavedCells savedCells_;
     int savedCamera_ = 0;
     int savedClock_ = 0;
     Pickup savedPickups_[kObjectTableSize]{};

@@ -21,6 +21,7 @@
 #include "kit/kit_sound.h"
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
+#include "tests/map_fixtures.h"
 #include "tests/media_fixtures.h"
 #include "tests/player_fixtures.h"
 
@@ -28,19 +29,7 @@ namespace {
 
 using Sounds = std::vector<std::string>;
 
-double centreOf(int cell) { return cell * 32 + 16; }
-
 std::vector<std::string> takeSounds() { return mediafixtures::takeSoundCalls(); }
-
-// Frame by frame hold counters, as the frame loop keeps them.
-struct Buttons {
-    bool up = false, right = false, jump = false;
-};
-void advance(PadHold& pad, const Buttons& b) {
-    pad.up = b.up ? pad.up + 1 : 0;
-    pad.right = b.right ? pad.right + 1 : 0;
-    pad.jump = b.jump ? pad.jump + 1 : 0;
-}
 
 constexpr int kDoorRow = 2, kDoorCol = 6;
 

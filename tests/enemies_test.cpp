@@ -1,6 +1,5 @@
 // The enemy table: spawning from the map, drawing, and the enemies in the whole game.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
 #include "tests/enemy_fixtures.h"
+#include "tests/replay_fixtures.h"
 #include "tests/temp_dir.h"
 #include "tests/map_fixtures.h"
 
@@ -317,17 +317,8 @@ TEST_F(EnemyDraw, AKnockedOutDasherKeepsItsSecondHalfBesideThePuff) {
 
 namespace fs = std::filesystem;
 
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using replayfixtures::readLines;
+using replayfixtures::run;
 
 // A map for the replay tool: an empty shaft, the player's start high above the
 // bottom floor and a turtle below it.

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "game/assets.h"
 #include "game/enemies.h"
@@ -21,8 +20,6 @@ constexpr int kPuffBase = 9000;   // enemySheet[k] is kPuffBase + k
 constexpr int kFloorRow = 123;
 constexpr int kStandRow = 122;    // the row an enemy stands in on the bottom floor
 
-inline double centreOf(int cell) { return cell * 32 + 16; }
-
 // The current look's sheet cell a sprite handle stands for; -1 for none.
 inline int tileCell(int handle) {
     return handle >= kTileBase && handle < kTileBase + 256 ? handle - kTileBase : -1;
@@ -31,9 +28,6 @@ inline int tileCell(int handle) {
 class EnemyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedCells_.resize(kMapWidth * kMapHeight);
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) savedCells_[r * kMapWidth + c] = cellAt(r, c);
         std::memcpy(savedTiles_.data(), stageMap.tiles, sizeof stageMap.tiles);
         std::memcpy(savedPuff_.data(), enemySheet, sizeof enemySheet);
         std::memcpy(savedEnemies_.data(), enemies, sizeof enemies);
@@ -42,8 +36,6 @@ protected:
     }
 
     void TearDown() override {
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, savedCells_[r * kMapWidth + c]);
         std::memcpy(stageMap.tiles, savedTiles_.data(), sizeof stageMap.tiles);
         std::memcpy(enemySheet, savedPuff_.data(), sizeof enemySheet);
         std::memcpy(enemies, savedEnemies_.data(), sizeof enemies);
@@ -61,10 +53,6 @@ protected:
         cameraY = 0;
     }
 
-    static void fillRow(int row, int code, int c0 = 1, int c1 = 10) {
-        for (int c = c0; c <= c1; ++c) setCell(row, c, code);
-    }
-
     // Puts one spawn code into the map and spawns; the enemy is record 0.
     static Enemy& spawnAt(int code, int row, int col) {
         setCell(row, col, code);
@@ -80,7 +68,7 @@ protected:
     Player player = standingPlayerAt(centreOf(5), centreOf(1));
 
 private:
-    std::vector<int> savedCells_;
+    SavedCells savedCells_;
     std::array<int, 256> savedTiles_{};
     std::array<int, 256> savedPuff_{};
     std::array<Enemy, kEnemyTableSize> savedEnemies_{};

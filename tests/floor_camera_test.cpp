@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,37 +15,10 @@
 #include "kit/kit_sound.h"
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
+#include "tests/map_fixtures.h"
+#include "tests/media_fixtures.h"
 
 namespace {
-
-// A short silent 16-bit mono WAV file.
-bool writeSilentWav(const std::string& path) {
-    const uint32_t samples = 441, rate = 22050;
-    const uint32_t dataBytes = samples * 2;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 255), f);
-    };
-    auto u16 = [&](uint32_t v) {
-        std::fputc(static_cast<int>(v & 255), f);
-        std::fputc(static_cast<int>((v >> 8) & 255), f);
-    };
-    std::fputs("RIFF", f);
-    u32(36 + dataBytes);
-    std::fputs("WAVEfmt ", f);
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    std::fputs("data", f);
-    u32(dataBytes);
-    for (uint32_t i = 0; i < dataBytes; ++i) std::fputc(0, f);
-    return std::fclose(f) == 0;
-}
 
 struct Plays {
     int floor = 0;
@@ -71,12 +42,12 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         dir_ = name;
         for (const char* file : {"/floorfix.wav", "/warnfix.wav", "/zapfix.wav"})
-            ASSERT_TRUE(writeSilentWav(dir_ + file));
+            ASSERT_TRUE(mediafixtures::writeWav(dir_ + file, 22050, 1, 16, 441));
         seFloor = kitLoadSound((dir_ + "/floorfix.wav").c_str(), 3);
         seBeamWarn = kitLoadSound((dir_ + "/warnfix.wav").c_str(), 3);
         seBeamZap = kitLoadSound((dir_ + "/zapfix.wav").c_str(), 3);
         haveSound_ = seFloor > 0 && seBeamWarn > 0 && seBeamZap > 0;
-        clearMap();
+        clearCells();
         kitTestTakeSoundLog();
     }
     void TearDown() override {
@@ -91,23 +62,13 @@ protected:
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
 
-    static void clearMap() {
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, 0);
-    }
-
     // The sound plays since the last call, by sound.
     static Plays takePlays() {
         Plays plays;
-        std::string_view log = kitTestTakeSoundLog();
-        while (!log.empty()) {
-            const size_t comma = log.find(',');
-            const std::string_view entry = log.substr(0, comma);
-            log = comma == std::string_view::npos ? std::string_view{} : log.substr(comma + 1);
-            if (entry.substr(0, 5) != "play:") continue;
-            if (entry.ends_with("floorfix.wav")) ++plays.floor;
-            if (entry.ends_with("warnfix.wav")) ++plays.warn;
-            if (entry.ends_with("zapfix.wav")) ++plays.zap;
+        for (const std::string& call : mediafixtures::takeSoundCalls()) {
+            if (call == "play:floorfix.wav") ++plays.floor;
+            if (call == "play:warnfix.wav") ++plays.warn;
+            if (call == "play:zapfix.wav") ++plays.zap;
         }
         return plays;
     }
@@ -261,7 +222,7 @@ TEST_F(FloorCounter, BeamSoundsReachStrictlyWithinSixRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << " row " << c.beamRow);
-        clearMap();
+        clearCells();
         setCell(c.beamRow, 9, c.code);
         Player p = playerAt(c.y);
         playClock = 119;  // warning

@@ -290,11 +290,8 @@ protected:
         stageMap.tiles[15] = kitLoadImage("tile.png");
         gameOverPic = kitLoadImage("over.png");
         for (int h : {backdrop_, dimmerPicture, stageMap.tiles[15], gameOverPic}) ASSERT_GT(h, 0);
-        fontHudSmall = fontHudFloor = fontMenuTitle = fontMenuItem = 0;
-        keepOrMakeFont(fontHudSmall, 10, 2);
-        keepOrMakeFont(fontMenuItem, 14, 8);
-        keepOrMakeFont(fontMenuTitle, 24, 8);
-        keepOrMakeFont(fontHudFloor, 14, 2);
+        noFonts();
+        makeFonts();
         for (int h : {fontHudSmall, fontMenuItem, fontMenuTitle, fontHudFloor}) ASSERT_GT(h, 0);
     }
     void TearDown() override {
@@ -317,6 +314,12 @@ protected:
         return std::vector<uint32_t>(px, px + w * h);
     }
     static void noFonts() { fontHudSmall = fontHudFloor = fontMenuTitle = fontMenuItem = 0; }
+    static void makeFonts() {
+        keepOrMakeFont(fontHudSmall, 10, 2);
+        keepOrMakeFont(fontMenuItem, 14, 8);
+        keepOrMakeFont(fontMenuTitle, 24, 8);
+        keepOrMakeFont(fontHudFloor, 14, 2);
+    }
 
     static Player shown() {
         Player p{};
@@ -451,10 +454,7 @@ TEST_F(HudDrawTest, PauseOverlayDimsTheWholeWindowUnderTheMenu) {
     // With the fonts: the status texts are dimmed with the rest, the menu is
     // drawn over the dimmer at full brightness, the chosen item highlighted.
     stageMap.tiles[15] = tile;
-    keepOrMakeFont(fontHudSmall, 10, 2);
-    keepOrMakeFont(fontMenuItem, 14, 8);
-    keepOrMakeFont(fontMenuTitle, 24, 8);
-    keepOrMakeFont(fontHudFloor, 14, 2);
+    makeFonts();
     const int panelW = kW - 384;
     for (int cursor = 0; cursor <= 1; ++cursor) {
         p.paused = 1;

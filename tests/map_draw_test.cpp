@@ -1,7 +1,6 @@
 // Map drawing: the tile chosen for each code and clock value, and the picture
 // the map leaves in the back buffer.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,9 +12,11 @@
 #include "game/floor_camera.h"
 #include "game/map_draw.h"
 #include "game/stage_map.h"
+#include "kit/internal.h"
 #include "kit/kit_image.h"
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
+#include "tests/map_fixtures.h"
 
 namespace {
 
@@ -153,22 +154,11 @@ constexpr uint32_t kBlack = 0xff000000u;
 // Writes a picture of one colour per 16-pixel-wide column band.
 bool writeBandsPng(const std::string& path, int width, int height,
                    const std::vector<uint32_t>& bands) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = bands[static_cast<size_t>(x / 16) % bands.size()];
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = (c >> 16) & 255;
-            p[1] = (c >> 8) & 255;
-            p[2] = c & 255;
-            p[3] = c >> 24;
-        }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = bands[static_cast<size_t>(x / 16) % bands.size()];
+    return kitinternal::writePng(path.c_str(), pixels.data(), width, height);
 }
 
 // A headless kit with a fixture sheet of two cells (red, green), a blue
@@ -198,8 +188,7 @@ protected:
         stageMap.tiles[14] = cells[1];  // code 15, and a marker beside a floor
         stageMap.background = 0;
         statusPanel = 0;
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, 0);
+        clearCells();
         loadedBg_ = kitLoadImage((dir_ + "/bg.png").c_str());
         loadedPanel_ = kitLoadImage((dir_ + "/panel.png").c_str());
         restore_ = true;

@@ -1,5 +1,7 @@
-// Fixture maps for the movement tests.
+// Fixture maps for the tests, and the grid kept across a test.
 #pragma once
+#include <vector>
+
 #include "game/stage_map.h"
 #include "game/tiles.h"
 
@@ -14,9 +16,42 @@ inline int emptyShaftCode(int row, int col, int floorRow) {
     return code;
 }
 
+// The pixel centre of a cell's row or column.
+inline double centreOf(int cell) { return cell * 32 + 16; }
+
+// Writes code into columns c0..c1 of a row; by default the whole inside of the shaft.
+inline void fillRow(int row, int code, int c0 = 1, int c1 = kMapWidth - 2) {
+    for (int c = c0; c <= c1; ++c) setCell(row, c, code);
+}
+
 // Writes an empty shaft into the whole grid.
 inline void buildEmptyShaft(int floorRow) {
     for (int r = 0; r < kMapHeight; ++r) {
         for (int c = 0; c < kMapWidth; ++c) setCell(r, c, emptyShaftCode(r, c, floorRow));
     }
 }
+
+// Empties every cell of the grid.
+inline void clearCells() {
+    for (int r = 0; r < kMapHeight; ++r)
+        for (int c = 0; c < kMapWidth; ++c) setCell(r, c, 0);
+}
+
+// Every cell of the grid as it was made, written back when it goes: a fixture's
+// member, so that a test leaves the map as it found it.
+class SavedCells {
+public:
+    SavedCells() : cells_(kMapWidth * kMapHeight) {
+        for (int r = 0; r < kMapHeight; ++r)
+            for (int c = 0; c < kMapWidth; ++c) cells_[r * kMapWidth + c] = cellAt(r, c);
+    }
+    ~SavedCells() {
+        for (int r = 0; r < kMapHeight; ++r)
+            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, cells_[r * kMapWidth + c]);
+    }
+    SavedCells(const SavedCells&) = delete;
+    SavedCells& operator=(const SavedCells&) = delete;
+
+private:
+    std::vector<int> cells_;
+};

@@ -1,6 +1,5 @@
 // Hazards, the miss sequence and the game over, on the real player update.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -26,8 +25,10 @@
 #include "kit/kit_sound.h"
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
+#include "tests/map_fixtures.h"
 #include "tests/media_fixtures.h"
 #include "tests/player_fixtures.h"
+#include "tests/replay_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +38,6 @@ constexpr int kMissSpriteHandle = 7243;  // stageMap.tiles[243] before any rebui
 constexpr int kSheetBase = 5000;         // the look's sheet after a rebuild: cell k is 5000 + k
 constexpr int kPicFirstHalf = 6100;
 constexpr int kPicSecondHalf = 6101;
-
-double centreOf(int cell) { return cell * 32 + 16; }
 
 std::vector<std::string> takeSounds() { return mediafixtures::takeSoundCalls(); }
 
@@ -450,19 +449,7 @@ TEST_F(LifeTest, UnwritableSaveFileStillEndsTheGameOver) {
 
 // ---- a whole game ----------------------------------------------------------------------
 
-int runCommand(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The value of "key=" in a trace line, or "" when absent.
-std::string field(const std::string& line, const std::string& key) {
-    const std::string tag = " " + key + "=";
-    const size_t at = line.find(tag);
-    if (at == std::string::npos) return "";
-    const size_t from = at + tag.size();
-    return line.substr(from, line.find(' ', from) - from);
-}
+using replayfixtures::field;
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -511,13 +498,9 @@ TEST(WholeGame, ThreeMissesOnSpikesEndTheGameWriteTheSaveFileAndReachTheTitle) {
                             " --frames " + std::to_string(frames) +
                             " --seed 9 --pads walk.pads --map spikes.map --chunks " + chunks +
                             " --trace trace.txt";
-    ASSERT_EQ(runCommand(cmd), 0);
+    ASSERT_EQ(replayfixtures::run(cmd), 0);
 
-    std::vector<std::string> lines;
-    {
-        std::ifstream in("trace.txt");
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-    }
+    const std::vector<std::string> lines = replayfixtures::readLines("trace.txt");
     ASSERT_EQ(lines.size(), static_cast<size_t>(frames));
 
     // Walk the trace: the lives, the life states and the scenes, as they change.

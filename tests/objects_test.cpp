@@ -36,6 +36,7 @@ constexpr const char* kSweetPlay = "play:SE/Okasi.wav";
 constexpr const char* kSpringPlay = "play:SE/Spring.wav";
 constexpr const char* kBlockPlay = "play:SE/Block.wav";
 
+// In whole pixels, as the object records keep their places.
 int centreOf(int cell) { return cell * 32 + 16; }
 
 // A headless kit with the three object sounds loaded, an empty shaft with fake
@@ -43,9 +44,6 @@ int centreOf(int cell) { return cell * 32 + 16; }
 class ObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedCells_.resize(kMapWidth * kMapHeight);
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) savedCells_[r * kMapWidth + c] = cellAt(r, c);
         std::memcpy(savedTiles_.data(), stageMap.tiles, sizeof stageMap.tiles);
         std::memcpy(savedPickups_, pickups, sizeof pickups);
         std::memcpy(savedSprings_, springs, sizeof springs);
@@ -79,8 +77,6 @@ protected:
     }
 
     void TearDown() override {
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, savedCells_[r * kMapWidth + c]);
         std::memcpy(stageMap.tiles, savedTiles_.data(), sizeof stageMap.tiles);
         std::memcpy(pickups, savedPickups_, sizeof pickups);
         std::memcpy(springs, savedSprings_, sizeof springs);
@@ -131,7 +127,7 @@ protected:
     }
 
     mediafixtures::ScratchDir dir_;
-    std::vector<int> savedCells_;
+    SavedCells savedCells_;
     std::array<int, 256> savedTiles_{};
     Pickup savedPickups_[kObjectTableSize]{};
     Spring savedSprings_[kObjectTableSize]{};

@@ -24,6 +24,7 @@
 #include "kit/kit_test.h"
 #include "tests/media_fixtures.h"
 #include "tests/player_fixtures.h"
+#include "tests/replay_fixtures.h"
 #include "tests/temp_dir.h"
 #include "tests/map_fixtures.h"
 
@@ -33,39 +34,15 @@ constexpr int kSpriteBase = 5000;  // fake image handles: tiles[k] is kSpriteBas
 constexpr int kFloorRow = 123;
 constexpr int kStandRow = 122;     // the row the player stands in on the bottom floor
 
-double centreOf(int cell) { return cell * 32 + 16; }
-
 // Test names from the table's name column.
 template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& param) {
     return param.param.name;
 }
 
-// Buttons held in one frame; turned into hold counters frame by frame.
-struct Buttons {
-    bool right = false;
-    bool left = false;
-    bool jump = false;
-    bool dash = false;
-    bool down = false;
-    bool up = false;
-};
-
-void advance(PadHold& pad, const Buttons& b) {
-    pad.right = b.right ? pad.right + 1 : 0;
-    pad.left = b.left ? pad.left + 1 : 0;
-    pad.jump = b.jump ? pad.jump + 1 : 0;
-    pad.dash = b.dash ? pad.dash + 1 : 0;
-    pad.down = b.down ? pad.down + 1 : 0;
-    pad.up = b.up ? pad.up + 1 : 0;
-}
-
 class PlayerMoveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedCells_.resize(kMapWidth * kMapHeight);
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) savedCells_[r * kMapWidth + c] = cellAt(r, c);
         std::memcpy(savedTiles_.data(), stageMap.tiles, sizeof stageMap.tiles);
         savedCamera_ = cameraY;
         buildShaft();
@@ -80,14 +57,8 @@ protected:
     }
 
     void TearDown() override {
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, savedCells_[r * kMapWidth + c]);
         std::memcpy(stageMap.tiles, savedTiles_.data(), sizeof stageMap.tiles);
         cameraY = savedCamera_;
-    }
-
-    static void fillRow(int row, int code, int c0 = 1, int c1 = 10) {
-        for (int c = c0; c <= c1; ++c) setCell(row, c, code);
     }
 
     // A player standing still in the centre of cell (row, col).
@@ -102,7 +73,7 @@ protected:
     PadHold pad{};
 
 private:
-    std::vector<int> savedCells_;
+    SavedCells savedCells_;
     std::array<int, 256> savedTiles_{};
     int savedCamera_ = 0;
 };
@@ -878,22 +849,7 @@ TEST(PlayerDraw, CentredAtTheTruncatedPositionAndMirroredFacingLeft) {
 // ---- the whole game -------------------------------------------------------------------
 
 namespace {
-namespace replay {
-
-std::string field(const std::string& line, const std::string& key) {
-    const std::string tag = " " + key + "=";
-    const size_t at = line.find(tag);
-    if (at == std::string::npos) return {};
-    const size_t start = at + tag.size();
-    return line.substr(start, line.find(' ', start) - start);
-}
-
-int intField(const std::string& line, const std::string& key) {
-    const std::string v = field(line, key);
-    return v.empty() ? -1 : std::stoi(v);
-}
-
-}  // namespace replay
+namespace replay = replayfixtures;
 
 // Started from the title, the player climbs out of the start slot and up a tower
 // of plain chunks (gap at the right, platforms under it), and every floor passed
@@ -919,9 +875,7 @@ TEST(PlayerClimbReplay, ClimbsFloorsFromTheTitle) {
                             " --trace " + trace.string() + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
-    std::ifstream in(trace);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = replay::readLines(trace);
     ASSERT_EQ(lines.size(), 1200u);
 
     int lastFloor = 0, lastScore = 0, jumps = 0, bestY = 1 << 30;

@@ -1,37 +1,27 @@
 // The replay tool, run as a program: headless, from program start.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/replay_fixtures.h"
 #include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using replayfixtures::readLines;
+using replayfixtures::run;
 
 std::vector<std::string> keysOf(const std::string& line) {
     std::vector<std::string> keys;
     std::istringstream fields(line);
     for (std::string field; fields >> field;) keys.push_back(field.substr(0, field.find('=')));
     return keys;
-}
-
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(Replay, RunsHeadlessAndTracesEveryFrame) {

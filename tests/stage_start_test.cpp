@@ -10,6 +10,7 @@
 #include "game/stage_map.h"
 #include "game/stage_start.h"
 #include "game/tiles.h"
+#include "tests/map_fixtures.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ protected:
     void SetUp() override {
         savedTheme_ = themeIndex;
         savedCamera_ = cameraY;
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int c = 0; c < kMapWidth; ++c) setCell(r, c, 0);
+        clearCells();
     }
     void TearDown() override {
         themeIndex = savedTheme_;
@@ -125,8 +125,7 @@ TEST_F(StageStart, TheLastStartCellInScanOrderWins) {
         {{{0, 0}, {123, 11}}, 368.0, 3952.0},
     };
     for (const Case& c : cases) {
-        for (int r = 0; r < kMapHeight; ++r)
-            for (int col = 0; col < kMapWidth; ++col) setCell(r, col, 0);
+        clearCells();
         for (auto [r, col] : c.starts) setCell(r, col, PlayerStart);
         Player p{};
         startStage(p);
