@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+union SDL_Event;
+
 namespace kitcore {
 
 // Test hooks (test_hooks.cpp).
@@ -16,9 +18,10 @@ int padScriptBits(int frameIndex);  // 0 outside the script
 void seedRandomAtStart();
 void setTestSeed(uint64_t seed);
 
-// Game controllers (input.cpp), driven by the message pump.
-void controllerAdded(int deviceIndex);
-void controllerRemoved(int instanceId);
+// Joypads (input.cpp), game controllers and plain joysticks alike: the message
+// pump hands every event here, and the joypads plugged in or out are opened or
+// closed.
+void joypadEvent(const SDL_Event& e);
 void closeAllControllers();
 
 // Images (image.cpp).

@@ -1,4 +1,7 @@
-// Pad 1: the keyboard and the first game controller joined into one bit mask.
+// Pad 1: the keyboard and the first connected joypad joined into one bit mask.
+// A game controller's named buttons set the bits below; any other joystick's
+// buttons set them in its own order (button 0 is 0x10, button 1 is 0x20, ... up to
+// button 26 at 0x40000000), its first hat and first two axes the directions.
 #pragma once
 
 enum {

@@ -36,16 +36,14 @@ int bitsFromKeyboard(const uint8_t* keys, int keyCount) {
     return bits;
 }
 
-int bitsFromController(const ControllerReadings& pad) {
+int bitsFromPad(const PadReadings& pad) {
     int bits = 0;
-    if (pad.dpadDown || pad.leftY > kStickDeadZone) bits |= PAD_DOWN;
-    if (pad.dpadLeft || pad.leftX < -kStickDeadZone) bits |= PAD_LEFT;
-    if (pad.dpadRight || pad.leftX > kStickDeadZone) bits |= PAD_RIGHT;
-    if (pad.dpadUp || pad.leftY < -kStickDeadZone) bits |= PAD_UP;
-    for (int i = 0; i < 10; ++i) {
-        if (pad.buttons[i]) bits |= PAD_1 << i;
-    }
-    return bits;
+    if (pad.down || pad.y > kStickDeadZone) bits |= PAD_DOWN;
+    if (pad.left || pad.x < -kStickDeadZone) bits |= PAD_LEFT;
+    if (pad.right || pad.x > kStickDeadZone) bits |= PAD_RIGHT;
+    if (pad.up || pad.y < -kStickDeadZone) bits |= PAD_UP;
+    const uint32_t buttons = pad.buttons & ((uint32_t{1} << kPadButtons) - 1);
+    return bits | static_cast<int>(buttons << 4);  // button 0 is 0x10
 }
 
 }  // namespace kitpad

@@ -160,8 +160,8 @@ bool show() {
     return true;
 }
 
-// Handles one event: a closed window, a change of focus, a controller plugged in
-// or out, a lost renderer.
+// Handles one event: a closed window, a change of focus, a joypad plugged in or
+// out, a lost renderer.
 void handleEvent(const SDL_Event& e, bool& active) {
     switch (e.type) {
     case SDL_QUIT:
@@ -172,16 +172,11 @@ void handleEvent(const SDL_Event& e, bool& active) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) active = false;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) active = true;
         break;
-    case SDL_CONTROLLERDEVICEADDED:
-        kitcore::controllerAdded(e.cdevice.which);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        kitcore::controllerRemoved(e.cdevice.which);
-        break;
     case SDL_RENDER_DEVICE_RESET:
         createTexture();
         break;
     default:
+        kitcore::joypadEvent(e);
         break;
     }
 }

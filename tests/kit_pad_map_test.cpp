@@ -1,4 +1,4 @@
-// The default key map: keyboard and controller readings to pad-1 bits.
+// The default key map: keyboard and joypad readings to pad-1 bits.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -47,18 +47,26 @@ TEST(KitPadMap, ShortKeyboardStateIsReadOnlyAsFarAsItGoes) {
     EXPECT_EQ(kitpad::bitsFromKeyboard(nullptr, 0), 0);
 }
 
-TEST(KitPadMap, ControllerButtonsInClassicOrder) {
-    for (int i = 0; i < 10; ++i) {
-        kitpad::ControllerReadings pad;
-        pad.buttons[i] = true;
-        EXPECT_EQ(kitpad::bitsFromController(pad), 0x10 << i) << "button " << i;
+TEST(KitPadMap, ButtonsFromTheFirstBitUpward) {
+    // A controller's A, B, X, Y, shoulders, Back, Start and stick presses, or a plain
+    // joystick's buttons in its own order: button i sets 0x10 << i.
+    for (int i = 0; i < kitpad::kPadButtons; ++i) {
+        kitpad::PadReadings pad;
+        pad.buttons = uint32_t{1} << i;
+        EXPECT_EQ(kitpad::bitsFromPad(pad), 0x10 << i) << "button " << i;
     }
-    kitpad::ControllerReadings pad;
-    pad.buttons[0] = pad.buttons[7] = true;  // A (jump) and Start (pause)
-    EXPECT_EQ(kitpad::bitsFromController(pad), 0x10 | 0x800);
+    EXPECT_EQ(kitpad::kPadButtons, 27);
+    // Buttons past the last bit set nothing; the mask never turns negative.
+    kitpad::PadReadings pad;
+    pad.buttons = 0xf8000000u;
+    EXPECT_EQ(kitpad::bitsFromPad(pad), 0);
+    pad.buttons = 0xffffffffu;
+    EXPECT_EQ(kitpad::bitsFromPad(pad), 0x7ffffff0);
+    pad.buttons = 0x1 | 0x80;  // A (jump) and Start (pause)
+    EXPECT_EQ(kitpad::bitsFromPad(pad), 0x10 | 0x800);
 }
 
-TEST(KitPadMap, ControllerDirectionsFromDpadAndStick) {
+TEST(KitPadMap, DirectionsFromDpadOrHatAndStick) {
     const struct {
         bool up, down, left, right;
         int x, y;
@@ -68,6 +76,7 @@ TEST(KitPadMap, ControllerDirectionsFromDpadAndStick) {
         {false, true, false, false, 0, 0, PAD_DOWN},
         {false, false, true, false, 0, 0, PAD_LEFT},
         {false, false, false, true, 0, 0, PAD_RIGHT},
+        {true, false, true, false, 0, 0, PAD_UP | PAD_LEFT},  // a diagonal of the hat
         // Inside the dead zone the stick says nothing.
         {false, false, false, false, 8000, -8000, 0},
         {false, false, false, false, -8000, 8000, 0},
@@ -81,23 +90,21 @@ TEST(KitPadMap, ControllerDirectionsFromDpadAndStick) {
         {false, false, false, true, 30000, 0, PAD_RIGHT},
     };
     for (const auto& c : cases) {
-        kitpad::ControllerReadings pad;
-        pad.dpadUp = c.up;
-        pad.dpadDown = c.down;
-        pad.dpadLeft = c.left;
-        pad.dpadRight = c.right;
-        pad.leftX = c.x;
-        pad.leftY = c.y;
-        EXPECT_EQ(kitpad::bitsFromController(pad), c.bits) << c.x << "," << c.y;
+        kitpad::PadReadings pad;
+        pad.up = c.up;
+        pad.down = c.down;
+        pad.left = c.left;
+        pad.right = c.right;
+        pad.x = c.x;
+        pad.y = c.y;
+        EXPECT_EQ(kitpad::bitsFromPad(pad), c.bits) << c.x << "," << c.y;
     }
 }
 
-TEST(KitPadMap, KeyboardAndControllerJoin) {
-    kitpad::ControllerReadings pad;
-    pad.buttons[0] = true;  // A: the same bit as Z
-    pad.buttons[1] = true;  // B
-    const int joined = keyboardBits({SDL_SCANCODE_Z, SDL_SCANCODE_LEFT}) |
-                       kitpad::bitsFromController(pad);
+TEST(KitPadMap, KeyboardAndJoypadJoin) {
+    kitpad::PadReadings pad;
+    pad.buttons = 0x1 | 0x2;  // the first button (the same bit as Z) and the second
+    const int joined = keyboardBits({SDL_SCANCODE_Z, SDL_SCANCODE_LEFT}) | kitpad::bitsFromPad(pad);
     EXPECT_EQ(joined, 0x10 | 0x20 | PAD_LEFT);
 }
 
