@@ -67,14 +67,14 @@ Canvas blueSky() {
 Canvas cakeWall() {
     Canvas c(256, 192);
     for (int y = 0; y < 192; ++y)
-        for (int x = 0; x < 256; ++x) c.set(x, y, (x / 8) % 2 ? hex(0xf6d4de) : hex(0xf2c8d4));
+        for (int x = 0; x < 256; ++x) c.set(x, y, (x / 8) % 2 ? hex(0xe08aa8) : hex(0xd67c9c));
     // Polka dots of sugar.
     for (int y = 8; y < 192; y += 16)
         for (int x = 8 + ((y / 16) % 2) * 8; x < 256; x += 16) {
-            c.set(x, y, hex(0xfff2f6));
-            c.set(x - 1, y, hex(0xfff2f6));
-            c.set(x, y - 1, hex(0xfff2f6));
-            c.set(x - 1, y - 1, hex(0xfff2f6));
+            c.set(x, y, hex(0xf0bccc));
+            c.set(x - 1, y, hex(0xf0bccc));
+            c.set(x, y - 1, hex(0xf0bccc));
+            c.set(x - 1, y - 1, hex(0xf0bccc));
         }
     // A frill of cream along the bottom.
     for (int x = 0; x < 256; ++x) {
@@ -111,14 +111,17 @@ Canvas shojiWall() {
     Canvas c(256, 192);
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 256; ++x)
-            c.set(x, y, hash3(x, y, 11) % 19 == 0 ? hex(0xe2dac2) : hex(0xece4cc));
-    Rgb wood = hex(0x8a6a44), dark = hex(0x5e462c);
+            c.set(x, y, hash3(x, y, 11) % 19 == 0 ? hex(0xe4dcc4) : hex(0xeee6d0));
+    // Pale unpainted wood, well apart from the dark brown of the floors and
+    // platforms; the horizontal members are kept thin so that none of them reads
+    // as something to stand on.
+    Rgb wood = hex(0xc4ae88), shadow = hex(0xac9672), lattice = hex(0xd0c0a0);
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 256; ++x) {
-            bool frameCol = x % 64 < 4, frameRow = y % 96 < 4;
-            bool latticeCol = x % 16 == 0, latticeRow = y % 24 == 0;
-            if (frameCol || frameRow) c.set(x, y, (x % 64 == 3 || y % 96 == 3) ? dark : wood);
-            else if (latticeCol || latticeRow) c.set(x, y, hex(0xa88a62));
+            int stile = x % 64, rail = y % 96;
+            if (stile < 4) c.set(x, y, stile == 3 ? shadow : wood);
+            else if (rail < 2) c.set(x, y, rail == 1 ? shadow : wood);
+            else if (x % 16 == 0 || y % 24 == 0) c.set(x, y, lattice);
         }
     return c;
 }
