@@ -67,14 +67,14 @@ Canvas blueSky() {
 Canvas cakeWall() {
     Canvas c(256, 192);
     for (int y = 0; y < 192; ++y)
-        for (int x = 0; x < 256; ++x) c.set(x, y, (x / 8) % 2 ? hex(0xf6d4de) : hex(0xf2c8d4));
+        for (int x = 0; x < 256; ++x) c.set(x, y, (x / 8) % 2 ? hex(0xe08aa8) : hex(0xd67c9c));
     // Polka dots of sugar.
     for (int y = 8; y < 192; y += 16)
         for (int x = 8 + ((y / 16) % 2) * 8; x < 256; x += 16) {
-            c.set(x, y, hex(0xfff2f6));
-            c.set(x - 1, y, hex(0xfff2f6));
-            c.set(x, y - 1, hex(0xfff2f6));
-            c.set(x - 1, y - 1, hex(0xfff2f6));
+            c.set(x, y, hex(0xf0bccc));
+            c.set(x - 1, y, hex(0xf0bccc));
+            c.set(x, y - 1, hex(0xf0bccc));
+            c.set(x - 1, y - 1, hex(0xf0bccc));
         }
     // A frill of cream along the bottom.
     for (int x = 0; x < 256; ++x) {
@@ -111,14 +111,17 @@ Canvas shojiWall() {
     Canvas c(256, 192);
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 256; ++x)
-            c.set(x, y, hash3(x, y, 11) % 19 == 0 ? hex(0xe2dac2) : hex(0xece4cc));
-    Rgb wood = hex(0x8a6a44), dark = hex(0x5e462c);
+            c.set(x, y, hash3(x, y, 11) % 19 == 0 ? hex(0xe4dcc4) : hex(0xeee6d0));
+    // Pale unpainted wood, well apart from the dark brown of the floors and
+    // platforms; the horizontal members are kept thin so that none of them reads
+    // as something to stand on.
+    Rgb wood = hex(0xc4ae88), shadow = hex(0xac9672), lattice = hex(0xd0c0a0);
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 256; ++x) {
-            bool frameCol = x % 64 < 4, frameRow = y % 96 < 4;
-            bool latticeCol = x % 16 == 0, latticeRow = y % 24 == 0;
-            if (frameCol || frameRow) c.set(x, y, (x % 64 == 3 || y % 96 == 3) ? dark : wood);
-            else if (latticeCol || latticeRow) c.set(x, y, hex(0xa88a62));
+            int stile = x % 64, rail = y % 96;
+            if (stile < 4) c.set(x, y, stile == 3 ? shadow : wood);
+            else if (rail < 2) c.set(x, y, rail == 1 ? shadow : wood);
+            else if (x % 16 == 0 || y % 24 == 0) c.set(x, y, lattice);
         }
     return c;
 }
@@ -234,6 +237,51 @@ Canvas cellOf(const Canvas& sheet, int cell) {
     return sheet.crop((cell % 16) * 16, (cell / 16) * 16, 16, 16);
 }
 
+// The start text is drawn at twice its size with its top-left corner on the
+// picture's (36, 120); at 16 pixels a line it is at most 9.5 full-width cells
+// wide and one line high, edges included about 154 by 18 pixels here. The
+// signboard's plain panel frames that box with room to spare on every side (a
+// face of the same size but other proportions still fits), centred on the
+// text's middle, and stands on two posts, so that it is a sign in the meadow
+// whether the text shows or not.
+constexpr int kSignMidX = 112;        // middle of the text's box
+constexpr int kPanelLeft = 26, kPanelRight = 198, kPanelTop = 114, kPanelBottom = 143;
+
+void signboard(Canvas& c) {
+    const Rgb panel = hex(0x24386e), panelShade = hex(0x1a2a56);
+    const Rgb woodLight = hex(0xd8a868), wood = hex(0xa8743c), woodDark = hex(0x5a3418);
+    const Rgb outline = hex(0x2a1810);
+    const int frame = 3;
+    const int l = kPanelLeft - frame, r = kPanelRight + frame;
+    const int t = kPanelTop - frame, b = kPanelBottom + frame;
+    // Posts from the ground up behind the board, a little in from its ends.
+    for (int post : {l + 10, r - 13})
+        for (int y = b; y < 178; ++y)
+            for (int x = post - 1; x <= post + 4; ++x) {
+                bool edge = x == post - 1 || x == post + 4;
+                c.set(x, y, edge ? outline : x == post ? woodLight : x == post + 3 ? woodDark : wood);
+            }
+    // The board: an outlined wooden frame, lit from the top left, round the panel.
+    for (int y = t - 1; y <= b + 1; ++y)
+        for (int x = l - 1; x <= r + 1; ++x) {
+            bool corner = (x == l - 1 || x == r + 1) && (y == t - 1 || y == b + 1);
+            if (corner) continue;
+            Rgb col;
+            if (x == l - 1 || x == r + 1 || y == t - 1 || y == b + 1) col = outline;
+            else if (x >= kPanelLeft && x <= kPanelRight && y >= kPanelTop && y <= kPanelBottom)
+                col = (x == kPanelLeft || y == kPanelTop) ? panelShade : panel;
+            else if (x == kPanelLeft - 1 && y >= kPanelTop - 1 && y <= kPanelBottom + 1) col = woodDark;
+            else if (y == kPanelTop - 1 && x >= kPanelLeft - 1 && x <= kPanelRight + 1) col = woodDark;
+            else if (y == t || x == l) col = woodLight;
+            else if (y == b || x == r) col = woodDark;
+            else col = wood;
+            c.set(x, y, col);
+        }
+    // Nail heads in the corners of the frame.
+    for (int x : {l + 1, r - 1})
+        for (int y : {t + 1, b - 1}) c.set(x, y, hex(0xf0e0c0));
+}
+
 Canvas titlePicture(const std::vector<Canvas>& sheets, const Lettering& letters) {
     Canvas c(256, 192);
     gradient(c, 0, 192, {hex(0x3a6ac8), hex(0x78b0e8), hex(0xc8e4f4)});
@@ -242,39 +290,37 @@ Canvas titlePicture(const std::vector<Canvas>& sheets, const Lettering& letters)
     cloud(c, 140, 86, 30, light, shadow);
     cloud(c, 30, 150, 30, light, shadow);
 
-    // The calm band for the start text.
-    for (int y = 116; y <= 140; ++y)
-        for (int x = 0; x < 256; ++x)
-            c.set(x, y, (y == 116 || y == 140) ? hex(0x8ab0e0) : hex(0x24386e));
-
     // The tower on the right: one storey in each look's walls, bottom to top.
-    const int tx = 192;
+    const int tx = 208;
     for (int storey = 0; storey < 8; ++storey) {
         int y = 176 - 16 * (storey + 1);
         const Canvas& sheet = sheets[size_t(storey)];
-        for (int col = 0; col < 4; ++col) {
-            int cell = col == 0 ? 3 : col == 3 ? 2 : 13;
+        for (int col = 0; col < 3; ++col) {
+            int cell = col == 0 ? 3 : col == 2 ? 2 : 13;
             c.blit(cellOf(sheet, cell), tx + col * 16, y);
         }
     }
     // The door at the top with a flag; it, the ground and the figures in the first look.
     const Canvas& look0 = sheets[0];
     int doorY = 176 - 16 * 8 - 32;
-    c.blit(cellOf(look0, 79), tx + 24, doorY);
-    c.blit(cellOf(look0, 76), tx + 24, doorY + 16);
-    for (int y = doorY - 14; y < doorY + 2; ++y) c.set(tx + 50, y, hex(0x3a2a1a));
+    c.blit(cellOf(look0, 79), tx + 16, doorY);
+    c.blit(cellOf(look0, 76), tx + 16, doorY + 16);
+    const int roof = 176 - 16 * 8, flagY = doorY - 8;
+    for (int y = flagY; y < roof; ++y) c.set(tx + 5, y, hex(0x3a2a1a));  // a pole on the roof
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 10 - y / 2 - (y > 3 ? (y - 3) : 0); ++x) c.set(tx + 51 + x, doorY - 14 + y, hex(0xe83a3a));
+        for (int x = 0; x < 10 - y / 2 - (y > 3 ? (y - 3) : 0); ++x) c.set(tx + 6 + x, flagY + y, hex(0xe83a3a));
 
     // Ground.
     for (int x = 0; x < 256; x += 16) c.blit(cellOf(look0, 0), x, 176);
 
+    signboard(c);
+
     // The hero, a couple of sweets and a walker on the way.
     c.blit(cellOf(look0, 241), 52, 160);
-    c.blit(cellOf(look0, 144), 86, 152);
-    c.blit(cellOf(look0, 146), 110, 146);
+    c.blit(cellOf(look0, 144), 84, 156);
+    c.blit(cellOf(look0, 146), 112, 152);
     c.blit(cellOf(look0, 160).mirrored(), 150, 160);
-    c.blit(cellOf(look0, 208), 20, 96);
+    c.blit(cellOf(look0, 208), 62, 86);
 
     // The logo: big letters with a warm fill, a dark outline and a drop shadow.
     Canvas mask = letters.logo("Kestune", hex(0xffffff));
@@ -290,7 +336,7 @@ Canvas titlePicture(const std::vector<Canvas>& sheets, const Lettering& letters)
                 fill.set(x, y, col);
             }
     Canvas outlined = withOutline(fill, 2, hex(0x2a1430));
-    int lx = (256 - outlined.width()) / 2 - 24, ly = 18;
+    int lx = kSignMidX - outlined.width() / 2, ly = 18;
     Canvas shadowMask = withOutline(big, 2, hex(0x101838));
     for (int y = 0; y < shadowMask.height(); ++y)
         for (int x = 0; x < shadowMask.width(); ++x)
