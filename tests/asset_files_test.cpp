@@ -1,7 +1,8 @@
 // The generated images and sounds: every file the loaders name exists in the run
 // directory, decodes, has its exact size, and keeps the rules the drawing and the
 // sound playback rely on (binary alpha, transparent sprite backgrounds, silent
-// ends, no clipping).
+// ends, music that loops on the beat, no offset from zero, no clipping even with
+// an effect over the music).
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -12,6 +13,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tools/assetgen/sound_data.h"
 
 namespace {
 
@@ -160,6 +163,8 @@ struct SoundCase {
     double minSeconds, maxSeconds;
 };
 
+bool isMusic(const std::string& name) { return name.rfind("BGM/", 0) == 0; }
+
 const SoundCase kSounds[] = {
     {"SE/Jump.wav", 0.05, 1.0},       {"SE/Miss.wav", 0.05, 1.0},
     {"SE/Door.wav", 0.15, 0.5},       {"SE/Pose.wav", 0.05, 1.0},
@@ -268,7 +273,7 @@ TEST(AssetFiles, PicturesKeepTheirPlainAreasAndFrames) {
     EXPECT_EQ(black.colour(0, 0), 0x000000FFu);
 }
 
-TEST(AssetFiles, EverySoundIsPcmOfItsLengthWithoutClippingAndStartsAndEndsSilent) {
+TEST(AssetFiles, EverySoundIsPcmOfItsLengthWithoutClippingOrOffsetAndStartsAndEndsCleanly) {
     for (const SoundCase& c : kSounds) {
         SCOPED_TRACE(c.name);
         Sound s;
@@ -281,19 +286,94 @@ TEST(AssetFiles, EverySoundIsPcmOfItsLengthWithoutClippingAndStartsAndEndsSilent
         EXPECT_GE(s.seconds(), c.minSeconds);
         EXPECT_LE(s.seconds(), c.maxSeconds);
         int peak = 0;
-        for (int16_t v : s.samples) peak = std::max(peak, std::abs(int(v)));
+        double sum = 0;
+        for (int16_t v : s.samples) {
+            peak = std::max(peak, std::abs(int(v)));
+            sum += v;
+        }
         EXPECT_LT(peak, 32000) << "clipping";
         EXPECT_GT(peak, 2000) << "too quiet to hear";
-        // The first and last quarter millisecond stay near zero: no click at the
-        // start, at the end, or at the loop point of the music.
-        const size_t edge = size_t(s.rate / 4000 * s.channels);
-        for (size_t i = 0; i < edge; ++i) {
-            EXPECT_LE(std::abs(int(s.samples[i])), 1000) << "sample " << i;
-            EXPECT_LE(std::abs(int(s.samples[s.samples.size() - 1 - i])), 1000) << "sample from end " << i;
+        // No offset from zero: it wastes headroom and thumps where it starts.
+        EXPECT_LE(std::abs(sum / double(s.samples.size())), 0.01 * 32767) << "offset from zero";
+        const int first = s.samples.front(), last = s.samples.back();
+        if (isMusic(c.name)) {
+            // A loop goes on from its last sample to its first without a click,
+            // and its first play starts quietly.
+            EXPECT_LE(std::abs(first - last), 1000) << "click at the loop point";
+            EXPECT_LE(std::abs(first), 1000);
+        } else {
+            // The first and last quarter millisecond stay near zero: no click at
+            // the start or at the end.
+            const size_t edge = size_t(s.rate / 4000 * s.channels);
+            for (size_t i = 0; i < edge; ++i) {
+                EXPECT_LE(std::abs(int(s.samples[i])), 1000) << "sample " << i;
+                EXPECT_LE(std::abs(int(s.samples[s.samples.size() - 1 - i])), 1000)
+                    << "sample from end " << i;
+            }
+            EXPECT_EQ(first, 0);
+            EXPECT_EQ(last, 0);
         }
-        EXPECT_EQ(s.samples.front(), 0);
-        EXPECT_EQ(s.samples.back(), 0);
     }
+}
+
+// Every track is exactly as long as its grid of steps, so each loop's downbeat
+// comes on the beat; a jingle plays once and may ring on past its last step.
+TEST(AssetFiles, MusicIsExactlyItsStepGridLongAndJinglesAtLeastThat) {
+    std::set<std::string> tracks;
+    for (const auto& e : fs::directory_iterator(fs::path(KESTUNE_SOURCE_DIR) / "tools/assetgen/data/sound")) {
+        if (e.path().extension() != ".tune") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        Tune tune;
+        ASSERT_TRUE(loadTune(e.path().string(), tune));
+        Sound s;
+        ASSERT_TRUE(readWav(kRun / "Sound" / (tune.file + ".wav"), s));
+        ASSERT_EQ(s.rate, kSampleRate);
+        const long grid = stepSample(tune, tuneSteps(tune));
+        const long length = long(s.samples.size()) / s.channels;
+        EXPECT_EQ(tuneLoops(tune), isMusic(tune.file));
+        if (tuneLoops(tune)) {
+            EXPECT_EQ(length, grid) << "loop off the beat by " << double(length - grid) * 1000.0 / s.rate
+                                    << " ms";
+            tracks.insert(tune.file + ".wav");
+        } else {
+            EXPECT_GE(length, grid);
+        }
+    }
+    std::set<std::string> music;
+    for (const SoundCase& c : kSounds)
+        if (isMusic(c.name)) music.insert(c.name);
+    EXPECT_EQ(tracks, music) << "every track the game loops comes from a tune";
+}
+
+// Any effect over any passage of any track stays below full scale. The sum of
+// the two files' peaks bounds every placement of one over the other.
+TEST(AssetFiles, TheLoudestEffectOverTheLoudestMusicStaysBelowFullScale) {
+    auto peakOf = [](const char* name) {
+        Sound s;
+        EXPECT_TRUE(readWav(kRun / "Sound" / name, s)) << name;
+        int peak = 0;
+        for (int16_t v : s.samples) peak = std::max(peak, std::abs(int(v)));
+        return peak;
+    };
+    const SoundCase* loudestEffect = nullptr;
+    const SoundCase* loudestMusic = nullptr;
+    int effectPeak = -1, musicPeak = -1;
+    for (const SoundCase& c : kSounds) {
+        const int peak = peakOf(c.name);
+        if (isMusic(c.name) && peak > musicPeak) {
+            musicPeak = peak;
+            loudestMusic = &c;
+        } else if (!isMusic(c.name) && peak > effectPeak) {
+            effectPeak = peak;
+            loudestEffect = &c;
+        }
+    }
+    ASSERT_TRUE(loudestEffect && loudestMusic);
+    EXPECT_LT(effectPeak + musicPeak, 32767)
+        << loudestEffect->name << " (" << effectPeak << ") over " << loudestMusic->name << " ("
+        << musicPeak << ")";
+    // The music stays at -6 dBFS or below, leaving the effects room on top.
+    EXPECT_LE(musicPeak, 32767 / 2) << loudestMusic->name;
 }
 
 TEST(AssetFiles, AllTogetherStayUnder32Megabytes) {

@@ -96,17 +96,6 @@ bool parseWave(const std::string& s, Wave& w) {
     return true;
 }
 
-struct Voice {
-    std::string name;
-    bool drums = false;
-    Tone base;
-};
-
-struct Pattern {
-    std::map<std::string, std::vector<std::string>> steps;  // voice -> tokens
-    int length = 0;
-};
-
 // The drum kit: each hit is one or two tones at the step's start, in this order.
 struct DrumTone {
     char hit;  // k kick, s snare, h closed hat, o open hat
@@ -146,12 +135,23 @@ bool addDrum(Mixer& mix, char hit, long at, double vol) {
     return known;
 }
 
-// Music sits under the effects: its loudness is held below theirs.
-constexpr double kMusicRms = 0.14;
+// Levels. Every track plays at one loudness, under the effects; the music's
+// peaks are held low enough that the loudest effect over the loudest passage of
+// any track stays below full scale. The effects and jingles keep the balance of
+// their data's volumes among themselves.
+constexpr double kMusicPeak = 0.45;   // -6.9 dBFS
+constexpr double kMusicRms = 0.10;    // -20 dBFS
+constexpr double kEffectGain = 0.75;
+constexpr double kEffectPeak = 0.5;   // -6 dBFS
+static_assert(kMusicPeak + kEffectPeak <= 0.95, "an effect over the music would clip");
 
-bool finishAndWrite(Mixer& mix, const std::string& soundDir, const std::string& name,
+// Music (a loop) or an effect or jingle (played once).
+bool finishAndWrite(Mixer& mix, bool music, const std::string& soundDir, const std::string& name,
                     const std::string& file, int line) {
-    mix.finish(0.85, name.rfind("BGM/", 0) == 0 ? kMusicRms : 0.0);
+    if (music)
+        mix.finish({.gain = 1.0, .maxPeak = kMusicPeak, .maxRms = kMusicRms, .looped = true});
+    else
+        mix.finish({.gain = kEffectGain, .maxPeak = kEffectPeak, .maxRms = 0.0, .looped = false});
     std::string out = soundDir + "/" + name + ".wav";
     if (!writeWav(out, mix.samples())) return fail(file, line, "cannot write " + out);
     return true;
@@ -159,14 +159,10 @@ bool finishAndWrite(Mixer& mix, const std::string& soundDir, const std::string& 
 
 }  // namespace
 
-bool renderTune(const std::string& path, const std::string& soundDir) {
+bool loadTune(const std::string& path, Tune& tune) {
     std::ifstream in(path);
     if (!in) return fail(path, 0, "cannot open");
-    std::string outName;
-    double tempo = 120, stepsPerBeat = 4;
-    std::vector<Voice> voices;
-    std::map<std::string, Pattern> patterns;
-    std::vector<std::pair<std::string, int>> order;
+    tune = Tune();
     std::string current;
     std::string text;
     int lineNo = 0;
@@ -174,11 +170,12 @@ bool renderTune(const std::string& path, const std::string& soundDir) {
         ++lineNo;
         std::vector<std::string> w = words(text);
         if (w.empty()) continue;
-        if (w[0] == "file" && w.size() == 2) outName = w[1];
-        else if (w[0] == "tempo" && w.size() == 2 && toDouble(w[1], tempo) && tempo > 0) {
-        } else if (w[0] == "steps" && w.size() == 2 && toDouble(w[1], stepsPerBeat) && stepsPerBeat > 0) {
+        if (w[0] == "file" && w.size() == 2) tune.file = w[1];
+        else if (w[0] == "tempo" && w.size() == 2 && toDouble(w[1], tune.tempo) && tune.tempo > 0) {
+        } else if (w[0] == "steps" && w.size() == 2 && toDouble(w[1], tune.stepsPerBeat) &&
+                   tune.stepsPerBeat > 0) {
         } else if (w[0] == "voice" && w.size() >= 3) {
-            Voice v;
+            TuneVoice v;
             v.name = w[1];
             if (w[2] == "drums") v.drums = true;
             else if (!parseWave(w[2], v.base.wave)) return fail(path, lineNo, "unknown wave " + w[2]);
@@ -186,10 +183,10 @@ bool renderTune(const std::string& path, const std::string& soundDir) {
                 std::string err;
                 if (!setToneKey(v.base, w[i], err)) return fail(path, lineNo, err);
             }
-            voices.push_back(v);
+            tune.voices.push_back(v);
         } else if (w[0] == "pattern" && w.size() == 2) {
             current = w[1];
-            patterns[current];
+            tune.patterns[current];
         } else if (w[0] == "order") {
             for (size_t i = 1; i < w.size(); ++i) {
                 std::string name = w[i];
@@ -199,20 +196,20 @@ bool renderTune(const std::string& path, const std::string& soundDir) {
                     shift = std::atoi(name.c_str() + at + 1);
                     name = name.substr(0, at);
                 }
-                if (!patterns.count(name)) return fail(path, lineNo, "no pattern " + name);
-                order.emplace_back(name, shift);
+                if (!tune.patterns.count(name)) return fail(path, lineNo, "no pattern " + name);
+                tune.order.emplace_back(name, shift);
             }
         } else {
             bool known = false;
-            for (const Voice& v : voices) known = known || v.name == w[0];
+            for (const TuneVoice& v : tune.voices) known = known || v.name == w[0];
             if (!known || current.empty()) return fail(path, lineNo, "unknown line '" + w[0] + "'");
-            auto& toks = patterns[current].steps[w[0]];
+            auto& toks = tune.patterns[current].steps[w[0]];
             toks.insert(toks.end(), w.begin() + 1, w.end());
         }
     }
-    if (outName.empty() || order.empty() || voices.empty())
+    if (tune.file.empty() || tune.order.empty() || tune.voices.empty())
         return fail(path, lineNo, "a tune needs file, voices, patterns and an order");
-    for (auto& [name, p] : patterns) {
+    for (auto& [name, p] : tune.patterns) {
         p.length = -1;
         for (auto& [voice, toks] : p.steps) {
             if (p.length >= 0 && int(toks.size()) != p.length)
@@ -223,19 +220,35 @@ bool renderTune(const std::string& path, const std::string& soundDir) {
         }
         if (p.length <= 0) return fail(path, 0, "pattern " + name + " is empty");
     }
+    return true;
+}
 
-    const double stepSec = 60.0 / tempo / stepsPerBeat;
-    auto sampleAt = [&](long step) { return std::lround(double(step) * stepSec * kSampleRate); };
-    long totalSteps = 0;
-    for (auto& o : order) totalSteps += patterns[o.first].length;
-    Mixer mix(sampleAt(totalSteps));
+long stepSample(const Tune& tune, long step) {
+    const double stepSec = 60.0 / tune.tempo / tune.stepsPerBeat;
+    return std::lround(double(step) * stepSec * kSampleRate);
+}
 
-    for (const Voice& v : voices) {
+long tuneSteps(const Tune& tune) {
+    long total = 0;
+    for (const auto& o : tune.order) total += tune.patterns.at(o.first).length;
+    return total;
+}
+
+bool tuneLoops(const Tune& tune) { return tune.file.rfind("BGM/", 0) == 0; }
+
+bool renderTune(const std::string& path, const std::string& soundDir) {
+    Tune tune;
+    if (!loadTune(path, tune)) return false;
+    auto sampleAt = [&](long step) { return stepSample(tune, step); };
+    const long grid = sampleAt(tuneSteps(tune));
+    Mixer mix(grid);
+
+    for (const TuneVoice& v : tune.voices) {
         // Flatten the voice over the whole song, then turn runs into notes.
         std::vector<std::string> seq;
         std::vector<int> shifts;
-        for (auto& [name, shift] : order) {
-            const Pattern& p = patterns[name];
+        for (auto& [name, shift] : tune.order) {
+            const TunePattern& p = tune.patterns.at(name);
             auto it = p.steps.find(v.name);
             for (int i = 0; i < p.length; ++i) {
                 seq.push_back(it == p.steps.end() ? "." : it->second[size_t(i)]);
@@ -262,7 +275,9 @@ bool renderTune(const std::string& path, const std::string& soundDir) {
             mix.add(t);
         }
     }
-    return finishAndWrite(mix, soundDir, outName, path, lineNo);
+    const bool loops = tuneLoops(tune);
+    if (loops) mix.loopAt(grid);
+    return finishAndWrite(mix, loops, soundDir, tune.file, path, 0);
 }
 
 bool renderEffects(const std::string& path, const std::string& soundDir) {
@@ -278,7 +293,7 @@ bool renderEffects(const std::string& path, const std::string& soundDir) {
         std::vector<std::string> w = words(text);
         if (w.empty()) continue;
         if (w[0] == "effect" && w.size() == 2) {
-            if (!name.empty() && !finishAndWrite(mix, soundDir, "SE/" + name, path, startLine))
+            if (!name.empty() && !finishAndWrite(mix, false, soundDir, "SE/" + name, path, startLine))
                 return false;
             name = w[1];
             startLine = lineNo;
@@ -295,6 +310,6 @@ bool renderEffects(const std::string& path, const std::string& soundDir) {
             return fail(path, lineNo, "expected 'effect NAME' or 'tone WAVE key=value...'");
         }
     }
-    if (!name.empty() && !finishAndWrite(mix, soundDir, "SE/" + name, path, startLine)) return false;
+    if (!name.empty() && !finishAndWrite(mix, false, soundDir, "SE/" + name, path, startLine)) return false;
     return true;
 }

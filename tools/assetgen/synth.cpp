@@ -97,6 +97,9 @@ void Mixer::add(const Tone& t) {
             double shifted = phase - t.duty;
             if (shifted < 0) shifted += 1.0;
             v -= polyBlep(shifted, dt);
+            // Centred on zero whatever the duty, as a pulse sounds through a
+            // speaker: a narrow pulse would otherwise carry a large offset.
+            v -= 2.0 * t.duty - 1.0;
             break;
         }
         case Wave::Triangle:
@@ -130,25 +133,44 @@ void Mixer::add(const Tone& t) {
     }
 }
 
-void Mixer::finish(double maxPeak, double maxRms) {
-    // One-pole low-pass at about 7 kHz.
-    const double a = 1.0 - std::exp(-2.0 * kPi * 7000.0 / kSampleRate);
-    double y = 0.0;
-    for (float& s : buf_) {
-        y += a * (double(s) - y);
-        s = float(y);
-    }
+void Mixer::loopAt(long length) {
+    if (length <= 0) return;
+    const size_t n = size_t(length);
+    for (size_t i = n; i < buf_.size(); ++i) buf_[i % n] += buf_[i];
+    buf_.resize(n, 0.0f);
+}
+
+void Mixer::finish(const Finish& how) {
+    // A high-pass at about 20 Hz takes away any offset from zero (a stretch of
+    // noise that happens to lean one way, a slide that ends mid-wave); a one-pole
+    // low-pass at about 7 kHz takes the edge off. A loop starts with the filters
+    // in the state its own end leaves them in, so the wrap stays seamless.
+    const double hp = std::exp(-2.0 * kPi * 20.0 / kSampleRate);
+    const double lp = 1.0 - std::exp(-2.0 * kPi * 7000.0 / kSampleRate);
+    double lastIn = 0.0, high = 0.0, low = 0.0;
+    auto filter = [&](double x) {
+        high = hp * high + x - lastIn;
+        lastIn = x;
+        low += lp * (high - low);
+        return low;
+    };
+    if (how.looped)
+        for (size_t i = buf_.size() - std::min<size_t>(kSampleRate, buf_.size()); i < buf_.size(); ++i)
+            filter(double(buf_[i]));
+    for (float& s : buf_) s = float(filter(double(s)));
     double peak = 0.0;
     for (float s : buf_) peak = std::max(peak, double(std::fabs(s)));
-    double gain = peak > maxPeak ? maxPeak / peak : 1.0;
-    if (maxRms > 0 && !buf_.empty()) {
+    double gain = how.gain;
+    if (peak * gain > how.maxPeak) gain = how.maxPeak / peak;
+    if (how.maxRms > 0 && !buf_.empty()) {
         double sum = 0.0;
         for (float s : buf_) sum += double(s) * double(s);
         double rms = std::sqrt(sum / double(buf_.size())) * gain;
-        if (rms > maxRms) gain *= maxRms / rms;
+        if (rms > how.maxRms) gain *= how.maxRms / rms;
     }
     if (gain != 1.0)
         for (float& s : buf_) s = float(s * gain);
+    if (how.looped) return;
     const size_t fade = std::min<size_t>(64, buf_.size() / 2);
     for (size_t i = 0; i < fade; ++i) {
         float g = float(i) / float(fade);

@@ -32,16 +32,30 @@ struct Tone {
     long startSample = -1, lengthSamples = -1;
 };
 
+// How a mixed sound is made ready to write: a gentle high-pass and low-pass,
+// then its level: scaled by gain, then brought down where needed so that its
+// peak is at most maxPeak of full scale and (when given) its loudness at most
+// maxRms. A sound played once gets short fades at both ends, so that the file
+// starts and ends at zero; a loop gets none, and is filtered as if it were
+// already going round.
+struct Finish {
+    double gain = 1.0;
+    double maxPeak = 0.85;
+    double maxRms = 0.0;
+    bool looped = false;
+};
+
 class Mixer {
 public:
     explicit Mixer(long samples = 0) : buf_(size_t(samples), 0.0f) {}
     void add(const Tone& tone);  // grows the buffer when the tone runs past its end
     void resize(long samples) { buf_.resize(size_t(samples), 0.0f); }
     long size() const { return long(buf_.size()); }
-    // Gentle low-pass, a level safety (peak at most maxPeak of full scale, and a
-    // loudness of at most maxRms when given) and short fades at both ends so that
-    // the file starts and ends at zero.
-    void finish(double maxPeak = 0.85, double maxRms = 0.0);
+    // Makes the buffer a loop of the given length: whatever rings on past its end
+    // is mixed back in at the start, as it sounds when the loop comes round.
+    void loopAt(long length);
+    // Filters the buffer and sets its level (see Finish).
+    void finish(const Finish& how);
     const std::vector<float>& samples() const { return buf_; }
 
 private:
