@@ -68,9 +68,10 @@ bool startTtf() {
 TTF_Font* openAtHeight(const kitfont::FontFile& file, int pixels) {
     // SDL_ttf opens fonts at 72 dpi, where a point is a pixel, so the point size is
     // the em square in pixels. The game's sizes are glyph heights: the height of a
-    // line of text, ascent plus descent (TTF_FontHeight). For the Japanese gothics the
-    // two are the same; for a face whose ascent and descent span more or less than its em,
-    // the point size is scaled once so the line height comes out at `pixels`.
+    // line of text, ascent plus descent (TTF_FontHeight). For the Japanese gothics
+    // the two are the same; for a face whose ascent and descent span more or less
+    // than its em, the point size is scaled once so the line height comes out at
+    // `pixels`.
     TTF_Font* ttf = TTF_OpenFontIndex(file.path.c_str(), pixels, file.index);
     if (!ttf) return nullptr;
     const int height = TTF_FontHeight(ttf);

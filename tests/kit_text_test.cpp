@@ -316,7 +316,8 @@ TEST_F(KitFontFallback, BrokenMissingOrMisnamedFilesPassToTheNextCandidate) {
         std::string named;     // the file named on stderr, if any
     };
     const Case cases[] = {
-        {"in the given order", {{"IPAGothic", {ipa}}, {"Konatu Tohaba", {konatu}}}, "IPAGothic", ""},
+        {"in the given order", {{"IPAGothic", {ipa}}, {"Konatu Tohaba", {konatu}}}, "IPAGothic",
+         ""},
         {"truncated", {{"Konatu Tohaba Copy", {truncated}}, {"IPAGothic", {ipa}}}, "IPAGothic",
          truncated},
         {"missing: quietly", {{"Kestune Missing", {missing}}, {"IPAGothic", {ipa}}}, "IPAGothic",
