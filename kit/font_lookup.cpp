@@ -1,94 +1,53 @@
 // Face names to font files through fontconfig.
 //
-// fontconfig always answers with some font, whatever is asked, so every answer is
-// checked against the family that was asked for. The game's texts want a fixed-pitch
-// Japanese gothic; on Debian that is IPAGothic (fonts-ipafont-gothic). Its sibling
-// IPAPGothic is proportional and would break the game's column layouts.
+// The game's texts want a fixed-pitch Japanese gothic. The first choice is
+// Konatu Tohaba (fonts-konatu), whose small monochrome glyphs stay clear at the
+// 10-pixel status texts: round zeros, capitals that do not run together. IPAGothic
+// (fonts-ipafont-gothic) comes next. Their proportional siblings (Konatu,
+// IPAPGothic) would break the game's column layouts, so families are matched
+// exactly, never through fontconfig's "nearest font" answers.
+//
+// A family is found through the files fontconfig lists for it, symlinks resolved,
+// and the caller checks the family that the opened file reports itself: a link
+// such as Debian's fonts-japanese-gothic.ttf can point at another face than the
+// one fontconfig's cache remembers for it.
 #include "kit/font_lookup.h"
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace kitfont {
 
-const char* const kFallbackFamily = "IPAGothic";
-
 namespace {
-
-// Where Debian puts IPAGothic, for a fontconfig whose cache does not know it.
-const char* const kFallbackFiles[] = {
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-};
 
 // Names under which the game (written on Windows) asks for its gothic face.
 const char* const kWindowsGothicNames[] = {"ＭＳ ゴシック", "MS Gothic"};
 
-struct Match {
+struct Listed {
     FontFile file;
-    std::vector<std::string> families;
+    bool fixedPitch = false;
 };
 
-// Family names compare as fontconfig compares them: ignoring case and blanks.
-std::string familyKey(const char* name) {
+std::vector<Candidate> g_override;
+std::map<std::pair<std::string, int>, std::vector<FontFile>> g_answers;
+
+// Lower case without blanks.
+std::string familyKey(const std::string& name) {
     std::string key;
-    for (const char* c = name; *c; ++c) {
-        if (*c == ' ' || *c == '\t') continue;
-        key += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+    for (char c : name) {
+        if (c == ' ' || c == '\t') continue;
+        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return key;
-}
-
-bool sameFamily(const std::string& a, const char* b) {
-    return familyKey(a.c_str()) == familyKey(b);
-}
-
-bool fontconfigMatch(const char* family, int weight, Match& out) {
-    static const bool ready = FcInit() == FcTrue;
-    if (!ready) return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-
-    FcChar8* text = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch) {
-        out.file.path = reinterpret_cast<const char*>(text);
-    }
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &text) == FcResultMatch; ++i) {
-        out.families.emplace_back(reinterpret_cast<const char*>(text));
-    }
-    if (!out.families.empty()) out.file.family = out.families.front();
-    int value = 0;
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &value) == FcResultMatch) out.file.index = value;
-    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch) {
-        out.file.weight = FcWeightToOpenType(value);
-    }
-    FcPatternDestroy(match);
-    return !out.file.path.empty();
-}
-
-// True when the match is of the family asked for; its name is then taken as
-// fontconfig spells it.
-bool answersFamily(Match& match, const char* family) {
-    for (const auto& name : match.families) {
-        if (sameFamily(name, family)) {
-            match.file.family = name;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool isWindowsGothic(const char* face) {
@@ -98,49 +57,184 @@ bool isWindowsGothic(const char* face) {
     return false;
 }
 
-bool fileExists(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+bool fontconfigReady() {
+    static const bool ready = FcInit() == FcTrue;
+    return ready;
 }
 
-FontFile resolveUncached(const char* face, int weight) {
-    const char* family = face;
-    if (!family || !*family || isWindowsGothic(family)) family = kFallbackFamily;
+// The file behind a path, symlinks resolved; empty when there is none.
+std::string realFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    if (ec || !std::filesystem::is_regular_file(real, ec)) return {};
+    return real.string();
+}
 
-    Match asked;
-    if (fontconfigMatch(family, weight, asked) && answersFamily(asked, family)) {
-        return asked.file;
-    }
-    Match fallback;
-    if (fontconfigMatch(kFallbackFamily, weight, fallback) &&
-        answersFamily(fallback, kFallbackFamily)) {
-        return fallback.file;
-    }
-    for (const char* path : kFallbackFiles) {
-        if (fileExists(path)) {
-            FontFile file;
-            file.path = path;
-            file.family = kFallbackFamily;
-            return file;
+// Every upright font fontconfig lists for the pattern (which this takes over).
+std::vector<Listed> listFonts(FcPattern* pattern) {
+    std::vector<Listed> out;
+    if (!pattern) return out;
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_WEIGHT, FC_SLANT,
+                                            FC_SPACING, static_cast<char*>(nullptr));
+    FcFontSet* set = objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    if (objects) FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!set) return out;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcChar8* text = nullptr;
+        int value = 0;
+        if (FcPatternGetInteger(font, FC_SLANT, 0, &value) == FcResultMatch &&
+            value != FC_SLANT_ROMAN) {
+            continue;
         }
+        Listed listed;
+        if (FcPatternGetString(font, FC_FILE, 0, &text) != FcResultMatch) continue;
+        listed.file.path = reinterpret_cast<const char*>(text);
+        if (FcPatternGetString(font, FC_FAMILY, 0, &text) == FcResultMatch) {
+            listed.file.family = reinterpret_cast<const char*>(text);
+        }
+        if (FcPatternGetInteger(font, FC_INDEX, 0, &value) == FcResultMatch) {
+            listed.file.index = value;
+        }
+        if (FcPatternGetInteger(font, FC_WEIGHT, 0, &value) == FcResultMatch) {
+            listed.file.weight = FcWeightToOpenType(value);
+        }
+        listed.fixedPitch = FcPatternGetInteger(font, FC_SPACING, 0, &value) == FcResultMatch &&
+                            value >= FC_DUAL;
+        out.push_back(std::move(listed));
     }
-    // No gothic anywhere: any font that draws the text beats invisible text.
-    if (!asked.file.path.empty()) return asked.file;
-    return fallback.file;
+    FcFontSetDestroy(set);
+    return out;
+}
+
+std::vector<Listed> filesOfFamily(const std::string& family) {
+    if (!fontconfigReady()) return {};
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    return listFonts(pattern);
+}
+
+std::vector<Listed> japaneseFiles() {
+    if (!fontconfigReady()) return {};
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    return listFonts(pattern);
+}
+
+// fontconfig's own answer for a face: some font, of whatever family.
+FontFile anyFont(const char* face) {
+    FontFile file;
+    if (!fontconfigReady()) return file;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return file;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return file;
+    FcChar8* text = nullptr;
+    int value = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch) {
+        file.path = reinterpret_cast<const char*>(text);
+    }
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &value) == FcResultMatch) file.index = value;
+    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &value) == FcResultMatch) {
+        file.weight = FcWeightToOpenType(value);
+    }
+    FcPatternDestroy(match);
+    return file;
+}
+
+// Collects the answer: real files only, each (file, face index, family) once.
+class FileList {
+public:
+    void add(FontFile file) {
+        file.path = realFile(file.path);
+        if (file.path.empty()) return;
+        if (!seen_.insert({file.path, file.index, familyKey(file.family)}).second) return;
+        files_.push_back(std::move(file));
+    }
+    std::vector<FontFile> take() { return std::move(files_); }
+
+private:
+    std::set<std::tuple<std::string, int, std::string>> seen_;
+    std::vector<FontFile> files_;
+};
+
+// A family's files, the weight nearest the wanted one first.
+void addFamily(FileList& list, const std::string& family, int weight,
+               const std::vector<std::string>& knownFiles) {
+    std::vector<Listed> listed = filesOfFamily(family);
+    std::stable_sort(listed.begin(), listed.end(), [weight](const Listed& a, const Listed& b) {
+        const int da = std::abs(a.file.weight - weight), db = std::abs(b.file.weight - weight);
+        return da != db ? da < db : a.file.path < b.file.path;
+    });
+    // Each must report the family fontconfig lists first for it, its own spelling of
+    // the name asked for (or the English name of a face asked for in Japanese).
+    for (Listed& l : listed) {
+        if (l.file.family.empty()) l.file.family = family;
+        list.add(std::move(l.file));
+    }
+    for (const std::string& path : knownFiles) {
+        FontFile file;
+        file.path = path;
+        file.family = family;
+        list.add(std::move(file));
+    }
+}
+
+std::vector<FontFile> lookUp(const char* face, int weight) {
+    FileList list;
+    const bool asksForGothic = !face || !*face || isWindowsGothic(face);
+    if (!asksForGothic) addFamily(list, face, weight, {});
+    for (const Candidate& c : candidates()) addFamily(list, c.family, weight, c.knownFiles);
+
+    std::vector<Listed> japanese = japaneseFiles();
+    std::stable_sort(japanese.begin(), japanese.end(), [weight](const Listed& a, const Listed& b) {
+        if (a.fixedPitch != b.fixedPitch) return a.fixedPitch;
+        if (a.file.family != b.file.family) return a.file.family < b.file.family;
+        const int da = std::abs(a.file.weight - weight), db = std::abs(b.file.weight - weight);
+        return da != db ? da < db : a.file.path < b.file.path;
+    });
+    for (Listed& l : japanese) list.add(std::move(l.file));
+
+    list.add(anyFont(asksForGothic ? "monospace" : face));
+    return list.take();
 }
 
 }  // namespace
 
-FontFile resolveFace(const char* face, int weight) {
-    static std::map<std::pair<std::string, int>, FontFile> answers;
+bool sameFamily(const std::string& a, const std::string& b) { return familyKey(a) == familyKey(b); }
+
+const std::vector<Candidate>& defaultCandidates() {
+    static const std::vector<Candidate> list = {
+        {"Konatu Tohaba", {"/usr/share/fonts/truetype/konatu/KonatuTohaba.ttf"}},
+        {"IPAGothic", {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"}},
+    };
+    return list;
+}
+
+const std::vector<Candidate>& candidates() {
+    return g_override.empty() ? defaultCandidates() : g_override;
+}
+
+void setCandidates(std::vector<Candidate> list) {
+    g_override = std::move(list);
+    g_answers.clear();
+}
+
+std::vector<FontFile> faceFiles(const char* face, int weight) {
     auto key = std::make_pair(std::string(face ? face : ""), weight);
-    auto found = answers.find(key);
-    if (found != answers.end()) return found->second;
-    FontFile file = resolveUncached(face, weight);
-    answers.emplace(std::move(key), file);
-    return file;
+    auto found = g_answers.find(key);
+    if (found != g_answers.end()) return found->second;
+    std::vector<FontFile> files = lookUp(face, weight);
+    g_answers.emplace(std::move(key), files);
+    return files;
 }
 
 }  // namespace kitfont

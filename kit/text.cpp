@@ -8,10 +8,13 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,9 +68,10 @@ bool startTtf() {
 TTF_Font* openAtHeight(const kitfont::FontFile& file, int pixels) {
     // SDL_ttf opens fonts at 72 dpi, where a point is a pixel, so the point size is
     // the em square in pixels. The game's sizes are glyph heights: the height of a
-    // line of text, ascent plus descent (TTF_FontHeight). For IPAGothic the two are
-    // the same; for a face whose ascent and descent span more or less than its em,
-    // the point size is scaled once so the line height comes out at `pixels`.
+    // line of text, ascent plus descent (TTF_FontHeight). For the Japanese gothics
+    // the two are the same; for a face whose ascent and descent span more or less
+    // than its em, the point size is scaled once so the line height comes out at
+    // `pixels`.
     TTF_Font* ttf = TTF_OpenFontIndex(file.path.c_str(), pixels, file.index);
     if (!ttf) return nullptr;
     const int height = TTF_FontHeight(ttf);
@@ -82,29 +86,87 @@ TTF_Font* openAtHeight(const kitfont::FontFile& file, int pixels) {
     return ttf;
 }
 
+// Why a file was passed over, or empty when it is a usable font of its family.
+// The file must open, report the family it was chosen for, and draw a digit.
+std::string checkFont(TTF_Font* ttf, const kitfont::FontFile& file) {
+    const char* family = TTF_FontFaceFamilyName(ttf);
+    if (!file.family.empty() && !(family && kitfont::sameFamily(family, file.family))) {
+        return std::string("holds the face ") + (family ? family : "(unnamed)") + ", not " +
+               file.family;
+    }
+    SDL_Surface* probe = TTF_RenderUTF8_Solid(ttf, "0", SDL_Color{255, 255, 255, 255});
+    bool ink = false;
+    if (probe && probe->format->BytesPerPixel == 1 && SDL_LockSurface(probe) == 0) {
+        for (int y = 0; y < probe->h && !ink; ++y) {
+            const auto* row = static_cast<const uint8_t*>(probe->pixels) + y * probe->pitch;
+            for (int x = 0; x < probe->w && !ink; ++x) ink = row[x] != 0;
+        }
+        SDL_UnlockSurface(probe);
+    }
+    if (probe) SDL_FreeSurface(probe);
+    return ink ? std::string() : std::string("draws no glyphs");
+}
+
+// One line on stderr for each font file passed over, the first time only.
+void reportSkipped(const kitfont::FontFile& file, const std::string& why) {
+    static std::set<std::string> reported;
+    if (!reported.insert(file.path + '\n' + file.family).second) return;
+    std::fprintf(stderr, "kestune: font %s %s; trying the next face\n", file.path.c_str(),
+                 why.c_str());
+}
+
+std::string openError(const kitfont::FontFile& file) {
+    // SDL_ttf says only that it could not load the file; the system says why it
+    // could not be read, when it could not.
+    if (FILE* f = std::fopen(file.path.c_str(), "rb")) {
+        std::fclose(f);
+        return std::string("cannot be read as a font (") + TTF_GetError() + ")";
+    }
+    return std::string("cannot be opened (") + std::strerror(errno) + ")";
+}
+
 TTF_Font* openFont(const char* face, int size, int thickness, bool italic) {
-    if (!startTtf()) return nullptr;
+    if (!startTtf()) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            std::fprintf(stderr, "kestune: no fonts: the font library did not start (%s)\n",
+                         TTF_GetError());
+        }
+        return nullptr;
+    }
     if (size <= 0) size = kDefaultSize;
     if (thickness < 0) thickness = kDefaultThickness;
     const int weight = std::clamp(thickness * 100, 100, 900);
-    const kitfont::FontFile file = kitfont::resolveFace(face, weight);
-    if (file.path.empty()) return nullptr;
-    TTF_Font* ttf = openAtHeight(file, size);
-    if (!ttf) return nullptr;
-    int style = TTF_STYLE_NORMAL;
-    // A face that has no bold weight of its own is emboldened by the renderer.
-    if (thickness >= kBoldFromThickness && file.weight < 600) style |= TTF_STYLE_BOLD;
-    if (italic) style |= TTF_STYLE_ITALIC;
-    TTF_SetFontStyle(ttf, style);
-    TTF_SetFontHinting(ttf, TTF_HINTING_MONO);
-    return ttf;
+    for (const kitfont::FontFile& file : kitfont::faceFiles(face, weight)) {
+        TTF_Font* ttf = openAtHeight(file, size);
+        const std::string why = ttf ? checkFont(ttf, file) : openError(file);
+        if (!why.empty()) {
+            if (ttf) TTF_CloseFont(ttf);
+            reportSkipped(file, why);
+            continue;
+        }
+        int style = TTF_STYLE_NORMAL;
+        // A face that has no bold weight of its own is emboldened by the renderer.
+        if (thickness >= kBoldFromThickness && file.weight < 600) style |= TTF_STYLE_BOLD;
+        if (italic) style |= TTF_STYLE_ITALIC;
+        TTF_SetFontStyle(ttf, style);
+        TTF_SetFontHinting(ttf, TTF_HINTING_MONO);
+        return ttf;
+    }
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        std::fprintf(stderr, "kestune: no font for the face \"%s\": no usable font file; texts "
+                     "drawn with it stay invisible\n", face ? face : "");
+    }
+    return nullptr;
 }
 
 const Font* debugFont() {
     if (!g_debugFontTried) {
         g_debugFontTried = true;
-        g_debugFont.ttf = openFont(kitfont::kFallbackFamily, kDebugFontSize, kDefaultThickness,
-                                   false);
+        g_debugFont.ttf = openFont(nullptr, kDebugFontSize, kDefaultThickness, false);
     }
     return g_debugFont.ttf ? &g_debugFont : nullptr;
 }
@@ -283,4 +345,9 @@ void textFrameTick() { g_debugLine = 0; }
 namespace kittext {
 int renderedStrings() { return g_renderedStrings; }
 int cachedStrings() { return static_cast<int>(g_cache.size()); }
+std::string fontFamily(int handle) {
+    const Font* font = g_fonts.find(handle);
+    const char* family = font ? TTF_FontFaceFamilyName(font->ttf) : nullptr;
+    return family ? family : "";
+}
 }  // namespace kittext

@@ -3,9 +3,13 @@
 // lookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/font_lookup.h"
@@ -15,6 +19,7 @@
 #include "kit/kit_test.h"
 #include "kit/kit_text.h"
 #include "kit/text_stats.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -226,28 +231,120 @@ TEST_F(KitText, DebugPrintGoesDownALineEachCallAndBackUpEachFrame) {
     EXPECT_EQ(rowsDrawn(), first);
 }
 
-TEST(KitFontLookup, FacesResolveToTheFixedPitchGothic) {
+TEST(KitFontLookup, FacesResolveToTheFixedPitchGothicsInOrder) {
     struct Case {
         const char* face;
         const char* family;
     };
     const Case cases[] = {
-        {"ＭＳ ゴシック", "IPAGothic"},         // the game's Windows face
-        {"MS Gothic", "IPAGothic"},
-        {"No Such Face Anywhere", "IPAGothic"},  // fontconfig would answer some other font
-        {"", "IPAGothic"},
-        {nullptr, "IPAGothic"},
+        {"ＭＳ ゴシック", "Konatu Tohaba"},         // the game's Windows face
+        {"MS Gothic", "Konatu Tohaba"},
+        {"No Such Face Anywhere", "Konatu Tohaba"},  // fontconfig would answer some other font
+        {"", "Konatu Tohaba"},
+        {nullptr, "Konatu Tohaba"},
         {"ipagothic", "IPAGothic"},
-        {"IPAPGothic", "IPAPGothic"},            // an installed face is taken as asked
+        {"IPAPGothic", "IPAPGothic"},                // an installed face is taken as asked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face ? c.face : "(null)");
-        const kitfont::FontFile file = kitfont::resolveFace(c.face, 400);
-        EXPECT_FALSE(file.path.empty());
-        EXPECT_EQ(file.family, c.family);
+        const std::vector<kitfont::FontFile> files = kitfont::faceFiles(c.face, 400);
+        ASSERT_FALSE(files.empty());
+        EXPECT_EQ(files.front().family, c.family);
     }
-    EXPECT_NE(kitfont::resolveFace("IPAGothic", 800).path,
-              kitfont::resolveFace("IPAPGothic", 800).path);
+    // After the first choice come the fallbacks, IPAGothic first; every path is a
+    // real file, never a link.
+    const std::vector<kitfont::FontFile> files = kitfont::faceFiles("ＭＳ ゴシック", 800);
+    ASSERT_GE(files.size(), 2u);
+    EXPECT_EQ(files[0].family, "Konatu Tohaba");
+    EXPECT_EQ(files[1].family, "IPAGothic");
+    for (const auto& f : files) {
+        EXPECT_FALSE(std::filesystem::is_symlink(f.path)) << f.path;
+    }
+}
+
+// Fonts made with the game's face while the stand-ins are files of the test's own.
+class KitFontFallback : public KitText {
+protected:
+    void TearDown() override {
+        kitfont::setCandidates({});
+        KitText::TearDown();
+    }
+    static std::string fileOf(const char* family) {
+        const std::vector<kitfont::FontFile> files = kitfont::faceFiles(family, 400);
+        return files.empty() || files.front().family != family ? std::string()
+                                                               : files.front().path;
+    }
+    // Makes the game's status font; returns the family it opened ("" for none)
+    // and what the kit wrote to stderr meanwhile.
+    static std::pair<std::string, std::string> makeFont() {
+        testing::internal::CaptureStderr();
+        const int font = edgedFont(10, 2);
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string family = font > 0 ? kittext::fontFamily(font) : "";
+        if (font > 0) {
+            fillGrey();
+            kitDrawFormatTextScaled(0, 0, 2.0, 2.0, kWhite, font, "%s", "HISCORE");
+            EXPECT_FALSE(untouched()) << "the font draws nothing";
+        }
+        return {family, err};
+    }
+};
+
+TEST_F(KitFontFallback, BrokenMissingOrMisnamedFilesPassToTheNextCandidate) {
+    const std::string konatu = fileOf("Konatu Tohaba");
+    const std::string ipa = fileOf("IPAGothic");
+    ASSERT_FALSE(konatu.empty());
+    ASSERT_FALSE(ipa.empty());
+    TempDir dir("kestune-font-fallback");
+    const std::string truncated = (dir.path() / "truncated.ttf").string();
+    const std::string link = (dir.path() / "fonts-japanese-gothic.ttf").string();
+    const std::string missing = (dir.path() / "missing.ttf").string();
+    {
+        // The first 100 kB of a real font: a file that no longer opens.
+        std::ifstream in(konatu, std::ios::binary);
+        std::vector<char> head(100000);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(truncated, std::ios::binary).write(head.data(), in.gcount());
+    }
+    // A link that a stale font cache calls one face while it leads to another.
+    std::filesystem::create_symlink(ipa, link);
+
+    struct Case {
+        const char* what;
+        std::vector<kitfont::Candidate> candidates;
+        const char* family;    // what the font opens
+        std::string named;     // the file named on stderr, if any
+    };
+    const Case cases[] = {
+        {"in the given order", {{"IPAGothic", {ipa}}, {"Konatu Tohaba", {konatu}}}, "IPAGothic",
+         ""},
+        {"truncated", {{"Konatu Tohaba Copy", {truncated}}, {"IPAGothic", {ipa}}}, "IPAGothic",
+         truncated},
+        {"missing: quietly", {{"Kestune Missing", {missing}}, {"IPAGothic", {ipa}}}, "IPAGothic",
+         ""},
+        {"a link to another face", {{"Kestune Link", {link}}, {"Konatu Tohaba", {konatu}}},
+         "Konatu Tohaba", ipa},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kitfont::setCandidates(c.candidates);
+        const auto [family, err] = makeFont();
+        EXPECT_EQ(family, c.family);
+        if (c.named.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            // One line, naming the file and why it was passed over.
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find(c.named), std::string::npos) << err;
+            // Said once: the next font of the same face says nothing more.
+            EXPECT_EQ(makeFont().second, "");
+        }
+    }
+    // No candidate left: any Japanese face fontconfig knows still draws the texts.
+    kitfont::setCandidates({{"Kestune Missing", {missing}}, {"Konatu Tohaba Copy", {truncated}}});
+    const auto [family, err] = makeFont();
+    EXPECT_FALSE(family.empty());
+    EXPECT_EQ(err, "");
 }
 
 }  // namespace
