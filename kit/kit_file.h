@@ -25,7 +25,7 @@ int kitReadFileStart(const char* path, unsigned char* bytes, size_t capacity, si
 //   is synced, given the old file's permission bits (and owner and group where
 //   allowed), renamed over it, and then the folder is synced. A crash or a failure
 //   at any step leaves the old file whole; at most that one temporary file stays
-//   behind, and the next write reuses it.
+//   behind, and the next write replaces it.
 // - Where no temporary file can be made or renamed there (a read-only folder, a file
 //   mounted on its own, a full disk when the old file is already long enough), and
 //   for a file with more than one name, the bytes are written over the old file in

@@ -235,6 +235,24 @@ TEST_F(SaveFileTest, WriteOnAReadOnlyFileSystemLeavesTheOldFile) {
     expectNoStrayFiles();
 }
 
+TEST_F(SaveFileTest, WriteToAFileMountedOnItsOwnGoesInPlace) {
+    // Nothing can be renamed over a mount point (a file given to a container, say);
+    // the plain write still works there, and so must this one.
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    const Bytes old = {5, 0, 0, 0, 6, 0, 0, 0};
+    writeBytes(old);
+    { std::ofstream outside("outside.dat", std::ios::binary); outside << "0123456789ab"; }
+    if (mount("outside.dat", kSaveFileName, nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "cannot mount a file here";
+    }
+    writeSaveFile(recordsOf(70, 80));
+    EXPECT_EQ(readBytes(), (Bytes{70, 0, 0, 0, 80, 0, 0, 0}));
+    umount(kSaveFileName);
+    std::ifstream outside("outside.dat", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(outside), {}), (Bytes{70, 0, 0, 0, 80, 0, 0, 0}));
+    EXPECT_FALSE(fs::exists(std::string(kSaveFileName) + ".tmp"));
+}
+
 // ---- files a player may have: run in a child process ----------------------------------
 
 constexpr uid_t kNobody = 65534;
