@@ -81,7 +81,8 @@ bool followLinks(std::string& path, struct stat* st, bool* exists) {
 // an earlier, interrupted write left there is removed once first.
 int openTemp(const std::string& temp, mode_t mode) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
         if (errno != EEXIST || ::unlink(temp.c_str()) != 0) return -1;
     }
@@ -131,8 +132,8 @@ Outcome replaceThroughTemp(const std::string& target, const struct stat* old,
 
 // From the start, then cut to length, so the file is never empty on the way.
 bool writeInPlace(int fd, const unsigned char* bytes, size_t count) {
-    return writeAllFromStart(fd, bytes, count) &&
-           ::ftruncate(fd, static_cast<off_t>(count)) == 0 && ::fsync(fd) == 0;
+    return writeAllFromStart(fd, bytes, count) && ::ftruncate(fd, static_cast<off_t>(count)) == 0 &&
+           ::fsync(fd) == 0;
 }
 
 }  // namespace
@@ -180,7 +181,8 @@ int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t c
 
     // Opening the old file for writing, without changing it, asks the system whether
     // this process may write it at all; if not, it is left alone.
-    const int old = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int old =
+        ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (old < 0) return -1;
     if (::fstat(old, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(old);
@@ -188,7 +190,8 @@ int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t c
     }
     // A file with other names is written in place, so that every name keeps
     // showing the same contents.
-    Outcome outcome = st.st_nlink > 1 ? Outcome::NoTemp : replaceThroughTemp(target, &st, bytes, count);
+    Outcome outcome =
+        st.st_nlink > 1 ? Outcome::NoTemp : replaceThroughTemp(target, &st, bytes, count);
     // On a full disk, writing over bytes the file already has needs no new room.
     if (outcome == Outcome::NoRoom) {
         outcome = st.st_size >= static_cast<off_t>(count) ? Outcome::NoTemp : Outcome::Failed;

@@ -241,7 +241,10 @@ TEST_F(SaveFileTest, WriteToAFileMountedOnItsOwnGoesInPlace) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
     const Bytes old = {5, 0, 0, 0, 6, 0, 0, 0};
     writeBytes(old);
-    { std::ofstream outside("outside.dat", std::ios::binary); outside << "0123456789ab"; }
+    {
+        std::ofstream outside("outside.dat", std::ios::binary);
+        outside << "0123456789ab";
+    }
     if (mount("outside.dat", kSaveFileName, nullptr, MS_BIND, nullptr) != 0) {
         GTEST_SKIP() << "cannot mount a file here";
     }
@@ -249,7 +252,8 @@ TEST_F(SaveFileTest, WriteToAFileMountedOnItsOwnGoesInPlace) {
     EXPECT_EQ(readBytes(), (Bytes{70, 0, 0, 0, 80, 0, 0, 0}));
     umount(kSaveFileName);
     std::ifstream outside("outside.dat", std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(outside), {}), (Bytes{70, 0, 0, 0, 80, 0, 0, 0}));
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(outside), {}),
+              (Bytes{70, 0, 0, 0, 80, 0, 0, 0}));
     EXPECT_FALSE(fs::exists(std::string(kSaveFileName) + ".tmp"));
 }
 
@@ -283,20 +287,25 @@ std::string inChild(bool asNobody, const std::function<std::string()>& body) {
     std::string report;
     char buffer[256];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) {
-        report += WTERMSIG(status) == SIGALRM ? "blocked" : "killed by signal " + std::to_string(WTERMSIG(status));
+        report += WTERMSIG(status) == SIGALRM
+                      ? "blocked"
+                      : "killed by signal " + std::to_string(WTERMSIG(status));
     }
     return report;
 }
 
 void putRecords(const char* path, int32_t bestFloor, int32_t hiScore, size_t length = 8) {
     Bytes bytes(length, 0);
-    for (size_t i = 0; i < 4 && i < length; ++i) bytes[i] = static_cast<unsigned char>(bestFloor >> (8 * i));
-    for (size_t i = 4; i < 8 && i < length; ++i) bytes[i] = static_cast<unsigned char>(hiScore >> (8 * (i - 4)));
+    for (size_t i = 0; i < 4 && i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(bestFloor >> (8 * i));
+    for (size_t i = 4; i < 8 && i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(hiScore >> (8 * (i - 4)));
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
 }
@@ -313,14 +322,17 @@ std::string recordsIn(const char* path) {
     const Bytes bytes(std::istreambuf_iterator<char>(in), {});
     int32_t v[2] = {0, 0};
     for (size_t i = 0; i < bytes.size() && i < 8; ++i) {
-        v[i / 4] = static_cast<int32_t>(static_cast<uint32_t>(v[i / 4]) | uint32_t{bytes[i]} << (8 * (i % 4)));
+        v[i / 4] = static_cast<int32_t>(static_cast<uint32_t>(v[i / 4]) | uint32_t{bytes[i]}
+                                                                              << (8 * (i % 4)));
     }
-    return std::to_string(v[0]) + "/" + std::to_string(v[1]) + " in " + std::to_string(bytes.size()) + " bytes";
+    return std::to_string(v[0]) + "/" + std::to_string(v[1]) + " in " +
+           std::to_string(bytes.size()) + " bytes";
 }
 
 std::string namesIn(const char* folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     std::string all;
     for (const auto& name : names) all += (all.empty() ? "" : " ") + name;
@@ -356,92 +368,159 @@ const std::string kNew = "42/4200 in 8 bytes";
 TEST_F(SaveFileTest, NewGameThenGameOverOnFilesAPlayerMayHave) {
     struct Case {
         const char* what;
-        std::function<void()> make;  // the folder as the new game finds it
-        int bestFloor, hiScore;      // what the new game reads
+        std::function<void()> make;          // the folder as the new game finds it
+        int bestFloor, hiScore;              // what the new game reads
         std::function<std::string()> after;  // once the game over has written 42 / 4200
     };
     const std::vector<Case> cases = {
-        {"no file: made with the usual mode", [] {},
-         0, 0,
-         [] { return check("file", recordsIn(kSaveFileName), kNew) + check("mode", modeOf(kSaveFileName), std::string("0644")) +
-                     check("names", namesIn("."), std::string("SaveData.dat")); }},
+        {"no file: made with the usual mode", [] {}, 0, 0,
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("mode", modeOf(kSaveFileName), std::string("0644")) +
+                    check("names", namesIn("."), std::string("SaveData.dat"));
+         }},
         {"read-only file in a writable folder: left alone",
-         [] { putRecords(kSaveFileName, 7, 700); chmod(kSaveFileName, 0444); },
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             chmod(kSaveFileName, 0444);
+         },
          7, 700,
-         [] { return check("file", recordsIn(kSaveFileName), kOld) + check("mode", modeOf(kSaveFileName), std::string("0444")) +
-                     check("names", namesIn("."), std::string("SaveData.dat")); }},
+         [] {
+             return check("file", recordsIn(kSaveFileName), kOld) +
+                    check("mode", modeOf(kSaveFileName), std::string("0444")) +
+                    check("names", namesIn("."), std::string("SaveData.dat"));
+         }},
         {"writable file in a read-only folder: written in place",
-         [] { putRecords(kSaveFileName, 7, 700, 12); chmod(".", 0555); },
+         [] {
+             putRecords(kSaveFileName, 7, 700, 12);
+             chmod(".", 0555);
+         },
          7, 700,
-         [] { chmod(".", 0755);
-              return check("file", recordsIn(kSaveFileName), kNew) +
-                     check("names", namesIn("."), std::string("SaveData.dat")); }},
+         [] {
+             chmod(".", 0755);
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("names", namesIn("."), std::string("SaveData.dat"));
+         }},
         {"file of mode 0600: mode kept",
-         [] { putRecords(kSaveFileName, 7, 700); chmod(kSaveFileName, 0600); },
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             chmod(kSaveFileName, 0600);
+         },
          7, 700,
-         [] { return check("file", recordsIn(kSaveFileName), kNew) + check("mode", modeOf(kSaveFileName), std::string("0600")); }},
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("mode", modeOf(kSaveFileName), std::string("0600"));
+         }},
         {"link to a file in a folder: the file is replaced, the link kept",
-         [] { mkdir("records", 0755); putRecords("records/save.bin", 7, 700);
-              symlink("records/save.bin", kSaveFileName); },
+         [] {
+             mkdir("records", 0755);
+             putRecords("records/save.bin", 7, 700);
+             symlink("records/save.bin", kSaveFileName);
+         },
          7, 700,
-         [] { return check("file", recordsIn("records/save.bin"), kNew) +
-                     check("link", linkTo(kSaveFileName), std::string("records/save.bin")) +
-                     check("names", namesIn("records"), std::string("save.bin")); }},
+         [] {
+             return check("file", recordsIn("records/save.bin"), kNew) +
+                    check("link", linkTo(kSaveFileName), std::string("records/save.bin")) +
+                    check("names", namesIn("records"), std::string("save.bin"));
+         }},
         {"link to a file in a read-only folder: written in place",
-         [] { mkdir("records", 0755); putRecords("records/save.bin", 7, 700);
-              chmod("records", 0555); symlink("records/save.bin", kSaveFileName); },
+         [] {
+             mkdir("records", 0755);
+             putRecords("records/save.bin", 7, 700);
+             chmod("records", 0555);
+             symlink("records/save.bin", kSaveFileName);
+         },
          7, 700,
-         [] { chmod("records", 0755);
-              return check("file", recordsIn("records/save.bin"), kNew) +
-                     check("link", linkTo(kSaveFileName), std::string("records/save.bin")) +
-                     check("names", namesIn("records"), std::string("save.bin")); }},
+         [] {
+             chmod("records", 0755);
+             return check("file", recordsIn("records/save.bin"), kNew) +
+                    check("link", linkTo(kSaveFileName), std::string("records/save.bin")) +
+                    check("names", namesIn("records"), std::string("save.bin"));
+         }},
         {"link to a file not made yet: made there",
-         [] { mkdir("records", 0755); symlink("records/save.bin", kSaveFileName); },
+         [] {
+             mkdir("records", 0755);
+             symlink("records/save.bin", kSaveFileName);
+         },
          0, 0,
-         [] { return check("file", recordsIn("records/save.bin"), kNew) +
-                     check("link", linkTo(kSaveFileName), std::string("records/save.bin")); }},
+         [] {
+             return check("file", recordsIn("records/save.bin"), kNew) +
+                    check("link", linkTo(kSaveFileName), std::string("records/save.bin"));
+         }},
         {"file with a second name: both names show the new records",
-         [] { putRecords(kSaveFileName, 7, 700); link(kSaveFileName, "backup.dat"); },
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             link(kSaveFileName, "backup.dat");
+         },
          7, 700,
-         [] { return check("file", recordsIn(kSaveFileName), kNew) + check("other name", recordsIn("backup.dat"), kNew); }},
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("other name", recordsIn("backup.dat"), kNew);
+         }},
         {"temporary file left by an interrupted write: replaced, none left",
-         [] { putRecords(kSaveFileName, 7, 700); putRecords("SaveData.dat.tmp", 1, 2, 5); },
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             putRecords("SaveData.dat.tmp", 1, 2, 5);
+         },
          7, 700,
-         [] { return check("file", recordsIn(kSaveFileName), kNew) +
-                     check("names", namesIn("."), std::string("SaveData.dat")); }},
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("names", namesIn("."), std::string("SaveData.dat"));
+         }},
         {"link planted at the temporary name: not followed",
-         [] { putRecords(kSaveFileName, 7, 700); putRecords("other.dat", 7, 700);
-              symlink("other.dat", "SaveData.dat.tmp"); },
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             putRecords("other.dat", 7, 700);
+             symlink("other.dat", "SaveData.dat.tmp");
+         },
          7, 700,
-         [] { return check("file", recordsIn(kSaveFileName), kNew) + check("other", recordsIn("other.dat"), kOld) +
-                     check("names", namesIn("."), std::string("SaveData.dat other.dat")); }},
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("other", recordsIn("other.dat"), kOld) +
+                    check("names", namesIn("."), std::string("SaveData.dat other.dat"));
+         }},
         {"FIFO at the temporary name: removed, no wait",
-         [] { putRecords(kSaveFileName, 7, 700); mkfifo("SaveData.dat.tmp", 0644); },
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             mkfifo("SaveData.dat.tmp", 0644);
+         },
          7, 700,
-         [] { return check("file", recordsIn(kSaveFileName), kNew) +
-                     check("names", namesIn("."), std::string("SaveData.dat")); }},
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("names", namesIn("."), std::string("SaveData.dat"));
+         }},
         {"write-only file: records never seen, so not overwritten",
-         [] { putRecords(kSaveFileName, 7, 700); chmod(kSaveFileName, 0200); },
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             chmod(kSaveFileName, 0200);
+         },
          0, 0,
-         [] { chmod(kSaveFileName, 0600);
-              return check("file", recordsIn(kSaveFileName), kOld); }},
-        {"FIFO: neither read nor written, no wait",
-         [] { mkfifo(kSaveFileName, 0644); },
-         0, 0,
-         [] { return check("file", recordsIn(kSaveFileName), std::string("a FIFO")) +
-                     check("names", namesIn("."), std::string("SaveData.dat")); }},
+         [] {
+             chmod(kSaveFileName, 0600);
+             return check("file", recordsIn(kSaveFileName), kOld);
+         }},
+        {"FIFO: neither read nor written, no wait", [] { mkfifo(kSaveFileName, 0644); }, 0, 0,
+         [] {
+             return check("file", recordsIn(kSaveFileName), std::string("a FIFO")) +
+                    check("names", namesIn("."), std::string("SaveData.dat"));
+         }},
         {"link to a FIFO: neither read nor written, no wait",
-         [] { mkfifo("pipe", 0644); symlink("pipe", kSaveFileName); },
+         [] {
+             mkfifo("pipe", 0644);
+             symlink("pipe", kSaveFileName);
+         },
          0, 0,
-         [] { return check("target", recordsIn("pipe"), std::string("a FIFO")) +
-                     check("link", linkTo(kSaveFileName), std::string("pipe")) +
-                     check("names", namesIn("."), std::string("SaveData.dat pipe")); }},
-        {"folder: neither read nor written",
-         [] { mkdir(kSaveFileName, 0755); },
-         0, 0,
-         [] { return check("file", recordsIn(kSaveFileName), std::string("a folder")) +
-                     check("names", namesIn("."), std::string("SaveData.dat")) +
-                     check("inside", namesIn(kSaveFileName), std::string()); }},
+         [] {
+             return check("target", recordsIn("pipe"), std::string("a FIFO")) +
+                    check("link", linkTo(kSaveFileName), std::string("pipe")) +
+                    check("names", namesIn("."), std::string("SaveData.dat pipe"));
+         }},
+        {"folder: neither read nor written", [] { mkdir(kSaveFileName, 0755); }, 0, 0,
+         [] {
+             return check("file", recordsIn(kSaveFileName), std::string("a folder")) +
+                    check("names", namesIn("."), std::string("SaveData.dat")) +
+                    check("inside", namesIn(kSaveFileName), std::string());
+         }},
     };
     // The children work in folders of their own inside ours, as user 65534.
     if (geteuid() == 0) {
@@ -452,12 +531,14 @@ TEST_F(SaveFileTest, NewGameThenGameOverOnFilesAPlayerMayHave) {
         const std::string folder = "case" + std::to_string(n++);
         const std::string report = inChild(true, [&] {
             umask(022);
-            if (mkdir(folder.c_str(), 0755) != 0 || chdir(folder.c_str()) != 0) return std::string("no folder");
+            if (mkdir(folder.c_str(), 0755) != 0 || chdir(folder.c_str()) != 0)
+                return std::string("no folder");
             c.make();
             Player p = recordsOf(-5, -5);
             initPlayer(p);  // the new game
-            std::string found = check("read", std::to_string(p.bestFloor) + "/" + std::to_string(p.hiScore),
-                                      std::to_string(c.bestFloor) + "/" + std::to_string(c.hiScore));
+            std::string found =
+                check("read", std::to_string(p.bestFloor) + "/" + std::to_string(p.hiScore),
+                      std::to_string(c.bestFloor) + "/" + std::to_string(c.hiScore));
             writeSaveFile(recordsOf(42, 4200));  // the game over
             return found + c.after();
         });
