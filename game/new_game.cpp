@@ -1,7 +1,7 @@
 #include "game/new_game.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cstddef>
 
 #include "game/assets.h"
 #include "game/door.h"
@@ -12,6 +12,11 @@ const char* const kSaveFileName = "SaveData.dat";
 namespace {
 
 constexpr int kSaveFileSize = 8;
+
+// Set when the last new game found a save file it could not read (or something
+// other than a file under its name): its records were never seen, so the game
+// over must not write zeros over them.
+bool saveFileUnseen = false;
 
 // Little-endian, from the bytes present; missing high bytes stay 0.
 int32_t valueFromBytes(const unsigned char* bytes, int present) {
@@ -56,16 +61,18 @@ void initPlayer(Player& player) {
 }
 
 void readSaveFile(Player& player) {
-    FILE* file = std::fopen(kSaveFileName, "rb");
-    if (!file) return;
     unsigned char bytes[kSaveFileSize] = {};
-    const int present = static_cast<int>(std::fread(bytes, 1, kSaveFileSize, file));
-    std::fclose(file);
+    size_t count = 0;
+    const int status = kitReadFileStart(kSaveFileName, bytes, sizeof bytes, &count);
+    saveFileUnseen = status == KIT_FILE_UNREADABLE || status == KIT_FILE_NOT_REGULAR;
+    if (status != KIT_FILE_READ) return;
+    const int present = static_cast<int>(count);
     player.bestFloor = valueFromBytes(bytes, present);
     player.hiScore = valueFromBytes(bytes + 4, present - 4);
 }
 
 void writeSaveFile(const Player& player) {
+    if (saveFileUnseen) return;
     unsigned char bytes[kSaveFileSize];
     putValue(bytes, player.bestFloor);
     putValue(bytes + 4, player.hiScore);

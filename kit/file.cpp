@@ -1,14 +1,17 @@
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "kit/kit_file.h"
 
 namespace {
+
+// As many links in a row as the system itself follows.
+constexpr int kMaxLinks = 40;
 
 bool writeAll(int fd, const unsigned char* bytes, size_t count) {
     while (count > 0) {
@@ -24,23 +27,177 @@ bool writeAll(int fd, const unsigned char* bytes, size_t count) {
     return true;
 }
 
-}  // namespace
+bool writeAllFromStart(int fd, const unsigned char* bytes, size_t count) {
+    off_t at = 0;
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, count, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        bytes += n;
+        at += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
 
-int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t count) {
-    static std::atomic<unsigned> serial{0};
-    const std::string temp = std::string(path) + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(serial++);
-    // 0666 so the new file gets the same permissions (after the umask) as a file
-    // made by fopen would.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Follows symbolic links from path to the name they end at, which need not exist.
+// Sets *exists and, when it does, *st. False on a link loop or any other error.
+bool followLinks(std::string& path, struct stat* st, bool* exists) {
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        if (::lstat(path.c_str(), st) != 0) {
+            *exists = false;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(st->st_mode)) {
+            *exists = true;
+            return true;
+        }
+        char to[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof to) return false;
+        const std::string link(to, static_cast<size_t>(n));
+        if (link[0] == '/') {
+            path = link;
+        } else {
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+        }
+    }
+    return false;
+}
+
+// Makes the temporary file afresh. O_EXCL never opens anything already there, so
+// a link planted at the name is not followed and a FIFO cannot block; whatever
+// an earlier, interrupted write left there is removed once first.
+int openTemp(const std::string& temp, mode_t mode) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST || ::unlink(temp.c_str()) != 0) return -1;
+    }
+    return -1;
+}
+
+// So that the new name survives a power loss. Not every file system can do this.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+enum class Outcome { Replaced, Failed, NoTemp, NoRoom };
+
+Outcome replaceThroughTemp(const std::string& target, const struct stat* old,
+                           const unsigned char* bytes, size_t count) {
+    const std::string temp = target + ".tmp";
+    // A new file gets what fopen would give it (0666 less the umask); a replacement
+    // starts private and takes the old file's bits below.
+    const int fd = openTemp(temp, old ? 0600 : 0666);
+    if (fd < 0) return Outcome::NoTemp;
     bool ok = writeAll(fd, bytes, count);
+    if (ok && old) {
+        // The owner and group where this process may set them, else the group alone.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+            // Stays ours, as a plain new file would.
+        }
+        ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+    }
     ok = ok && ::fsync(fd) == 0;
+    const int error = ok ? 0 : errno;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
+        return (error == ENOSPC || error == EDQUOT) ? Outcome::NoRoom : Outcome::Failed;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return Outcome::NoTemp;
+    }
+    syncFolder(folderOf(target));
+    return Outcome::Replaced;
+}
+
+// From the start, then cut to length, so the file is never empty on the way.
+bool writeInPlace(int fd, const unsigned char* bytes, size_t count) {
+    return writeAllFromStart(fd, bytes, count) && ::ftruncate(fd, static_cast<off_t>(count)) == 0 &&
+           ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+int kitReadFileStart(const char* path, unsigned char* bytes, size_t capacity, size_t* count) {
+    *count = 0;
+    struct stat st {};
+    if (::stat(path, &st) != 0) return errno == ENOENT ? KIT_FILE_MISSING : KIT_FILE_UNREADABLE;
+    if (!S_ISREG(st.st_mode)) return KIT_FILE_NOT_REGULAR;
+    // Should something else take the name in between, the open still cannot wait.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? KIT_FILE_MISSING : KIT_FILE_UNREADABLE;
+    int result = KIT_FILE_READ;
+    if (::fstat(fd, &st) != 0) {
+        result = KIT_FILE_UNREADABLE;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = KIT_FILE_NOT_REGULAR;
+    }
+    size_t got = 0;
+    while (result == KIT_FILE_READ && got < capacity) {
+        const ssize_t n = ::read(fd, bytes + got, capacity - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result = KIT_FILE_UNREADABLE;
+        } else if (n == 0) {
+            break;
+        } else {
+            got += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    if (result == KIT_FILE_READ) *count = got;
+    return result;
+}
+
+int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t count) {
+    std::string target = path;
+    struct stat st {};
+    bool exists = false;
+    if (!followLinks(target, &st, &exists)) return -1;
+    if (!exists) {
+        return replaceThroughTemp(target, nullptr, bytes, count) == Outcome::Replaced ? 0 : -1;
+    }
+    if (!S_ISREG(st.st_mode)) return -1;
+
+    // Opening the old file for writing, without changing it, asks the system whether
+    // this process may write it at all; if not, it is left alone.
+    const int old =
+        ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (old < 0) return -1;
+    if (::fstat(old, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(old);
         return -1;
     }
-    return 0;
+    // A file with other names is written in place, so that every name keeps
+    // showing the same contents.
+    Outcome outcome =
+        st.st_nlink > 1 ? Outcome::NoTemp : replaceThroughTemp(target, &st, bytes, count);
+    // On a full disk, writing over bytes the file already has needs no new room.
+    if (outcome == Outcome::NoRoom) {
+        outcome = st.st_size >= static_cast<off_t>(count) ? Outcome::NoTemp : Outcome::Failed;
+    }
+    int result = outcome == Outcome::Replaced ? 0 : -1;
+    if (outcome == Outcome::NoTemp) result = writeInPlace(old, bytes, count) ? 0 : -1;
+    ::close(old);
+    return result;
 }
