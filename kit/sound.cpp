@@ -9,11 +9,20 @@
 // on which it started; it plays while fewer frames (at 60 a second) have passed
 // than the sound lasts, or for ever when looping, until stopped or restarted. That
 // keeps whole-game runs deterministic, whatever the machine's sound stack does.
+//
+// Without a sound device the game runs silent on SDL's dummy driver, with one line
+// on stderr that says so. ALSA, tried on the way, would print its own complaints
+// (several lines about a missing card); they are held back while the device is
+// opened.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#if KESTUNE_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,6 +59,27 @@ struct Sound {
 kitinternal::HandleTable<Sound> g_sounds;
 int g_channelsUsed = 0;
 
+#if KESTUNE_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Keeps ALSA's own error printing off while it lives.
+class AlsaHush {
+public:
+    AlsaHush() {
+#if KESTUNE_HAVE_ALSA
+        snd_lib_error_set_handler(quietAlsa);
+#endif
+    }
+    ~AlsaHush() {
+#if KESTUNE_HAVE_ALSA
+        snd_lib_error_set_handler(nullptr);  // ALSA's own printing again
+#endif
+    }
+    AlsaHush(const AlsaHush&) = delete;
+    AlsaHush& operator=(const AlsaHush&) = delete;
+};
+
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // The mixer converts every sound once, at load, to its own format. That format
@@ -64,9 +94,15 @@ bool openDevice() {
 }
 
 bool openMixer() {
-    if (openDevice()) return true;
-    // No sound card: SDL's dummy driver consumes the sound in real time and plays it
-    // nowhere, so the game runs silent with the same behaviour.
+    {
+        const AlsaHush hush;
+        if (openDevice()) return true;
+    }
+    const std::string reason = SDL_GetError();
+    std::fprintf(stderr, "kestune: no sound device (%s); playing silently\n",
+                 reason.empty() ? "none found" : reason.c_str());
+    // SDL's dummy driver consumes the sound in real time and plays it nowhere, so
+    // the game runs silent with the same behaviour.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     return openDevice();
 }
