@@ -118,14 +118,18 @@ void startOutput() {
     g_channelsUsed = 0;
 }
 
-bool loadForMixer(const char* path, int buffers, Sound& sound) {
+bool loadForMixer(const char* path, int buffers, Sound& sound, std::string& why) {
     sound.chunk = Mix_LoadWAV(path);
-    if (!sound.chunk) return false;
+    if (!sound.chunk) {
+        why = Mix_GetError();
+        return false;
+    }
     const int needed = g_channelsUsed + buffers;
     if (Mix_AllocateChannels(-1) < needed) Mix_AllocateChannels(needed);
     if (Mix_AllocateChannels(-1) < needed) {
         Mix_FreeChunk(sound.chunk);
         sound.chunk = nullptr;
+        why = "no mixer channels left for its " + std::to_string(buffers) + " buffers";
         return false;
     }
     Mix_ReserveChannels(needed);
@@ -134,15 +138,21 @@ bool loadForMixer(const char* path, int buffers, Sound& sound) {
     return true;
 }
 
-bool loadForSimulation(const char* path, Sound& sound) {
+bool loadForSimulation(const char* path, Sound& sound, std::string& why) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path, &spec, &data, &length)) return false;
+    if (!SDL_LoadWAV(path, &spec, &data, &length)) {
+        why = SDL_GetError();
+        return false;
+    }
     SDL_FreeWAV(data);
     const int64_t frameBytes =
         static_cast<int64_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return false;
+    if (frameBytes <= 0 || spec.freq <= 0) {
+        why = "no usable sample format";
+        return false;
+    }
     sound.bytes = length;
     sound.bytesPerSecond = frameBytes * spec.freq;
     return true;
@@ -160,13 +170,18 @@ bool simulatedPlaying(const Sound& sound, const Buffer& buffer) {
 
 int kitLoadSound(const char* path, int bufferCount) {
     if (!path) return -1;
+    kitinternal::checkAssetFolders();
     startOutput();
     const int buffers = std::clamp(bufferCount, 1, kMaxBuffers);
     Sound sound;
     sound.path = path;
-    const bool loaded = g_output == Output::Mixer ? loadForMixer(path, buffers, sound)
-                                                  : loadForSimulation(path, sound);
-    if (!loaded) return -1;
+    std::string why;
+    const bool loaded = g_output == Output::Mixer ? loadForMixer(path, buffers, sound, why)
+                                                  : loadForSimulation(path, sound, why);
+    if (!loaded) {
+        kitinternal::logLoadFailure(path, why.empty() ? "unreadable" : why);
+        return -1;
+    }
     sound.buffers.resize(static_cast<size_t>(buffers));
     return g_sounds.add(std::move(sound));
 }
