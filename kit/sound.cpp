@@ -21,8 +21,10 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,8 +120,25 @@ void startOutput() {
     g_channelsUsed = 0;
 }
 
+// The file opened for reading, or nullptr with the system's reason in `why`.
+SDL_RWops* openFile(const char* path, std::string& why) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        std::fclose(file);
+        why = SDL_GetError();
+    }
+    return rw;
+}
+
 bool loadForMixer(const char* path, int buffers, Sound& sound, std::string& why) {
-    sound.chunk = Mix_LoadWAV(path);
+    SDL_RWops* rw = openFile(path, why);
+    if (!rw) return false;
+    sound.chunk = Mix_LoadWAV_RW(rw, 1);
     if (!sound.chunk) {
         why = Mix_GetError();
         return false;
@@ -142,7 +161,9 @@ bool loadForSimulation(const char* path, Sound& sound, std::string& why) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path, &spec, &data, &length)) {
+    SDL_RWops* rw = openFile(path, why);
+    if (!rw) return false;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
         why = SDL_GetError();
         return false;
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,7 +112,8 @@ TEST_F(KitLoadLog, EveryFailedLoadIsOneLineNamingFileAndReason) {
         {"Image/Cut.png", [] { return kitLoadImage("Image/Cut.png"); }, "damaged PNG data"},
         {"Image/Folder.png", [] { return kitLoadImage("Image/Folder.png"); }, "Is a directory"},
         {"Image/Small.png", [] { return loadDiv("Image/Small.png"); }, "too small"},
-        {"Sound/SE/Gone.wav", [] { return kitLoadSound("Sound/SE/Gone.wav", 3); }, ""},
+        {"Sound/SE/Gone.wav", [] { return kitLoadSound("Sound/SE/Gone.wav", 3); },
+         "No such file or directory"},
         {"Sound/SE/Junk.wav", [] { return kitLoadSound("Sound/SE/Junk.wav", 3); }, ""},
     };
     for (const Case& c : cases) {
@@ -132,6 +134,38 @@ TEST_F(KitLoadLog, EveryFailedLoadIsOneLineNamingFileAndReason) {
     EXPECT_EQ(loadDiv("Image/Whole.png"), 0);
     EXPECT_GT(kitLoadSound("Sound/SE/Beep.wav", 3), 0);
     EXPECT_EQ(capture.lines(), std::vector<std::string>{});
+}
+
+// The same through the real mixer (on SDL's dummy audio driver).
+TEST_F(KitLoadLog, SoundsThroughTheMixerToo) {
+    ScratchDir dir;
+    std::filesystem::create_directories("Image");
+    writeText("Sound/SE/Junk.wav", "this is not a sound");
+    ASSERT_TRUE(writeWav("Sound/SE/Beep.wav", 22050, 1, 16, 2205));
+    // The kit counts the dummy video driver as headless: set it aside meanwhile.
+    struct VideoDriverAside {
+        std::string saved;
+        VideoDriverAside() {
+            const char* video = std::getenv("SDL_VIDEODRIVER");
+            saved = video ? video : "";
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        ~VideoDriverAside() {
+            kitinternal::soundEnd();
+            if (!saved.empty()) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+        }
+    } aside;
+    kitTestSetHeadless(0);
+    kitinternal::soundInit();  // opens the device before the capture
+    StderrCapture capture;
+    EXPECT_EQ(kitLoadSound("Sound/SE/Gone.wav", 3), -1);
+    EXPECT_EQ(kitLoadSound("Sound/SE/Junk.wav", 3), -1);
+    EXPECT_GT(kitLoadSound("Sound/SE/Beep.wav", 3), 0);
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "kestune: cannot load Sound/SE/Gone.wav: No such file or directory");
+    EXPECT_EQ(lines[1].rfind("kestune: cannot load Sound/SE/Junk.wav: ", 0), 0u) << lines[1];
+    EXPECT_GT(lines[1].size(), std::string("kestune: cannot load Sound/SE/Junk.wav: ").size());
 }
 
 TEST_F(KitLoadLog, MissingAssetFoldersAreOneLineAtTheFirstLoad) {
