@@ -60,6 +60,24 @@ TEST(Replay, RunsHeadlessAndTracesEveryFrame) {
     EXPECT_EQ(readLines(again), lines);
 }
 
+// The README's example: the shipped pad script climbs to floor 2 with seed 7.
+TEST(Replay, TheReadmeClimbReachesFloorTwo) {
+    const TempDir temp("kestune-replay-climb");
+    const fs::path trace = temp.path() / "trace.txt", shot = temp.path() / "shot.png";
+    ASSERT_EQ(run(std::string(KESTUNE_REPLAY_EXE) + " --assets " + KESTUNE_RUN_DIR +
+                  " --frames 600 --seed 7 --pads " + KESTUNE_SOURCE_DIR +
+                  "/tools/replay/climb.pads --trace " + trace.string() + " --shot 300:" +
+                  shot.string()),
+              0);
+    const auto lines = readLines(trace);
+    ASSERT_EQ(lines.size(), 600u);
+    EXPECT_EQ(replayfixtures::intField(lines[299], "score"), 150) << "a stomp by frame 300";
+    EXPECT_EQ(replayfixtures::intField(lines.back(), "floor"), 2) << lines.back();
+    EXPECT_EQ(replayfixtures::intField(lines.back(), "lives"), 3) << lines.back();
+    EXPECT_GE(replayfixtures::intField(lines.back(), "score"), 350) << lines.back();
+    EXPECT_TRUE(fs::exists(shot));
+}
+
 // Every malformed option or pad line: exit status 2 and one line on stderr that
 // names the fault, before the game starts.
 TEST(Replay, AnswersEveryMalformedInputWithOneLineAndStatusTwo) {
