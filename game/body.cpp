@@ -7,7 +7,7 @@
 namespace {
 
 // The truncated position, offset, to a cell.
-int cellOf(double v, int offset) { return pixelToCell(static_cast<int>(v) + offset); }
+int cellOf(double v, int offset) { return pixelToCell(truncatePixel(v) + offset); }
 
 bool solidAt(int row, int col) { return attributesAt(row, col).solid != 0; }
 

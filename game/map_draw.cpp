@@ -52,7 +52,7 @@ int hazardCell(int code, int t) {
 int mapCellForCode(int code, int rightNeighbour, int t) {
     if ((code >= 1 && code <= 48) || (code >= 65 && code <= 80) || (code >= 153 && code <= 160))
         return code - 1;
-    if (code >= 997 && code <= 1001)  // slot markers, in column 0
+    if (isSlotMarker(code))  // in column 0
         return (rightNeighbour >= 1 && rightNeighbour <= 48) ? 14 : 3;
     if (code >= 49 && code <= 60) return conveyorCell(code, t);
     if (code >= 61 && code <= 64) return hazardCell(code, t);

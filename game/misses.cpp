@@ -42,7 +42,7 @@ constexpr int kFastCycle = 120;
 // The code under a probe point: offsets from the truncated position, then the
 // truncating division by 32 (toward zero, as for every collision test).
 int codeAtProbe(const Player& p, int dx, int dy) {
-    return cellAt(pixelToCell(static_cast<int>(p.y) + dy), pixelToCell(static_cast<int>(p.x) + dx));
+    return cellAt(pixelToCell(truncatePixel(p.y) + dy), pixelToCell(truncatePixel(p.x) + dx));
 }
 
 bool timedHazardDeadly(int code, int slowPhase, int fastPhase) {

@@ -135,7 +135,7 @@ void walkOffAndLand(Player& p) {
             p.vy = 0.0;
         }
         // A platform up to half a cell under the feet catches them.
-        const int Y = static_cast<int>(p.y);
+        const int Y = truncatePixel(p.y);
         const int row = pixelToCell(Y + 31);
         if (attributesAt(row, boxLeftCol(p.x)).platformType != 0 ||
             attributesAt(row, boxRightCol(p.x)).platformType != 0) {

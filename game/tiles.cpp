@@ -61,11 +61,16 @@ const TileAttributes& tileAttributes(int code) {
     return tileAttributeTable[code];
 }
 
+int truncatePixel(double v) {
+    // Positions stay inside the shaft, thousands of pixels at most. Beyond the
+    // limit (and for NaN) the conversion to int would be undefined, and a probe's
+    // offset added to a value near INT_MAX would overflow; such values are held
+    // at the limit, far outside the grid, where every cell reads as wall.
+    if (!(v > -kPixelLimit && v < kPixelLimit)) return (v > 0.0) ? kPixelLimit : -kPixelLimit;
+    return static_cast<int>(v);
+}
+
 int pixelToCell(double v) {
     // Truncate toward zero first, then divide: -31.9 .. 31.9 all lie in cell 0.
-    // Values no position can take (or NaN) are kept off the undefined conversion;
-    // they land far outside the grid, where every cell reads as wall.
-    constexpr double kLimit = 2147483520.0;
-    if (!(v > -kLimit && v < kLimit)) return (v > 0.0) ? INT_MAX / 32 : INT_MIN / 32;
-    return static_cast<int>(v) / 32;
+    return truncatePixel(v) / 32;
 }

@@ -79,7 +79,15 @@ bool isSlotMarker(int code);
 // every other code outside 0..256 as nothing at all.
 const TileAttributes& tileAttributes(int code);
 
-// World pixel to cell: truncate toward zero, then integer division by 32.
+// A world position truncated toward zero, as every collision probe takes it
+// before adding its offset. Values outside +-kPixelLimit, which no position
+// reaches, and NaN are held at the limit, so that neither the conversion nor an
+// offset added afterwards can overflow.
+constexpr int kPixelLimit = 1 << 30;
+int truncatePixel(double v);
+
+// World pixel to cell: truncate toward zero (as truncatePixel), then integer
+// division by 32.
 int pixelToCell(double v);
 
 // World pixel of the centre of cell `cell` (a row or a column).

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "kit/core.h"
@@ -231,24 +232,39 @@ void resetBlendMode() {
 }  // namespace kitcore
 
 int kitLoadImage(const char* path) {
+    kitinternal::checkAssetFolders();
     kitinternal::Image image;
-    if (!kitinternal::readPng(path, image)) return -1;
+    std::string why;
+    if (!kitinternal::readPng(path, image, &why)) {
+        kitinternal::logLoadFailure(path, why);
+        return -1;
+    }
     return kitinternal::registerImage(std::move(image));
 }
 
 int kitLoadDivImage(const char* path, int count, int cols, int rows, int cellW, int cellH,
                     int* handles) {
-    if (handles == nullptr || count <= 0) return -1;
+    kitinternal::checkAssetFolders();
+    const auto fail = [path](const std::string& why) {
+        kitinternal::logLoadFailure(path, why);
+        return -1;
+    };
+    if (handles == nullptr || count <= 0) return fail("no cells asked for");
     for (int i = 0; i < count; ++i) handles[i] = -1;
+    const std::string layout = std::to_string(count) + " cells of " + std::to_string(cellW) +
+                               "x" + std::to_string(cellH) + " in " + std::to_string(cols) +
+                               " columns and " + std::to_string(rows) + " rows";
     if (cols <= 0 || rows <= 0 || cellW <= 0 || cellH <= 0 ||
         static_cast<long long>(cols) * rows < count) {
-        return -1;
+        return fail("cannot cut " + layout);
     }
     kitinternal::Image sheet;
-    if (!kitinternal::readPng(path, sheet)) return -1;
+    std::string why;
+    if (!kitinternal::readPng(path, sheet, &why)) return fail(why);
     if (static_cast<long long>(cols) * cellW > sheet.width ||
         static_cast<long long>(rows) * cellH > sheet.height) {
-        return -1;
+        return fail("the picture is " + std::to_string(sheet.width) + "x" +
+                    std::to_string(sheet.height) + ", too small for " + layout);
     }
     for (int i = 0; i < count; ++i) {
         const int cx = (i % cols) * cellW, cy = (i / cols) * cellH;

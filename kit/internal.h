@@ -69,9 +69,20 @@ void releaseAllImages();
 void blitScaled(const Image& image, double left, double top, double sx, double sy,
                 bool transparent, bool mirror);
 
-// Reads a PNG file into an image (false when missing or unreadable).
-bool readPng(const char* path, Image& out);
+// Reads a PNG file into an image (false when missing or unreadable; then `why`,
+// when given, says why in a few words).
+bool readPng(const char* path, Image& out, std::string* why = nullptr);
 bool writePng(const char* path, const uint32_t* pixels, int width, int height);
+
+// The layer's own log (load_log.cpp): one line on stderr for every picture or
+// sound that fails to load, naming the file and the reason; and, at the first
+// load of a run, one line if the Image/ or Sound/ folder is not there at all (the
+// files under a missing folder are not named one by one).
+void logLoadFailure(const char* path, const std::string& reason);
+// Called by every load before it starts.
+void checkAssetFolders();
+// Forgets what was logged, so a new run logs afresh (kitEnd).
+void resetLoadLog();
 
 // State shared between the parts of the layer (system.cpp).
 bool headless();

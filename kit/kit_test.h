@@ -11,6 +11,10 @@ void kitTestSetSeed(uint64_t seed);
 
 // Pad bits for frame 1, 2, ... (frames are counted by kitPresent); after the
 // script no button is held. Replaces keyboard and controller while set.
+// As runs: bits[k] held for counts[k] frames, run after run (a count of 0 or less
+// holds nothing). The runs are kept as they are, whatever their lengths.
+void kitTestSetPadRuns(const int64_t* counts, const int* bits, int runs);
+// One entry a frame: bits[0] for frame 1, bits[1] for frame 2, ...
 void kitTestSetPadScript(const int* bits, int count);
 void kitTestClearPadScript(void);
 

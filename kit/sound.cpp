@@ -9,11 +9,22 @@
 // on which it started; it plays while fewer frames (at 60 a second) have passed
 // than the sound lasts, or for ever when looping, until stopped or restarted. That
 // keeps whole-game runs deterministic, whatever the machine's sound stack does.
+//
+// Without a sound device the game runs silent on SDL's dummy driver, with one line
+// on stderr that says so. ALSA, tried on the way, would print its own complaints
+// (several lines about a missing card); they are held back while the device is
+// opened.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#if KESTUNE_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +61,27 @@ struct Sound {
 kitinternal::HandleTable<Sound> g_sounds;
 int g_channelsUsed = 0;
 
+#if KESTUNE_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Keeps ALSA's own error printing off while it lives.
+class AlsaHush {
+public:
+    AlsaHush() {
+#if KESTUNE_HAVE_ALSA
+        snd_lib_error_set_handler(quietAlsa);
+#endif
+    }
+    ~AlsaHush() {
+#if KESTUNE_HAVE_ALSA
+        snd_lib_error_set_handler(nullptr);  // ALSA's own printing again
+#endif
+    }
+    AlsaHush(const AlsaHush&) = delete;
+    AlsaHush& operator=(const AlsaHush&) = delete;
+};
+
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // The mixer converts every sound once, at load, to its own format. That format
@@ -64,9 +96,15 @@ bool openDevice() {
 }
 
 bool openMixer() {
-    if (openDevice()) return true;
-    // No sound card: SDL's dummy driver consumes the sound in real time and plays it
-    // nowhere, so the game runs silent with the same behaviour.
+    {
+        const AlsaHush hush;
+        if (openDevice()) return true;
+    }
+    const std::string reason = SDL_GetError();
+    std::fprintf(stderr, "kestune: no sound device (%s); playing silently\n",
+                 reason.empty() ? "none found" : reason.c_str());
+    // SDL's dummy driver consumes the sound in real time and plays it nowhere, so
+    // the game runs silent with the same behaviour.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     return openDevice();
 }
@@ -82,14 +120,35 @@ void startOutput() {
     g_channelsUsed = 0;
 }
 
-bool loadForMixer(const char* path, int buffers, Sound& sound) {
-    sound.chunk = Mix_LoadWAV(path);
-    if (!sound.chunk) return false;
+// The file opened for reading, or nullptr with the system's reason in `why`.
+SDL_RWops* openFile(const char* path, std::string& why) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        std::fclose(file);
+        why = SDL_GetError();
+    }
+    return rw;
+}
+
+bool loadForMixer(const char* path, int buffers, Sound& sound, std::string& why) {
+    SDL_RWops* rw = openFile(path, why);
+    if (!rw) return false;
+    sound.chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!sound.chunk) {
+        why = Mix_GetError();
+        return false;
+    }
     const int needed = g_channelsUsed + buffers;
     if (Mix_AllocateChannels(-1) < needed) Mix_AllocateChannels(needed);
     if (Mix_AllocateChannels(-1) < needed) {
         Mix_FreeChunk(sound.chunk);
         sound.chunk = nullptr;
+        why = "no mixer channels left for its " + std::to_string(buffers) + " buffers";
         return false;
     }
     Mix_ReserveChannels(needed);
@@ -98,15 +157,23 @@ bool loadForMixer(const char* path, int buffers, Sound& sound) {
     return true;
 }
 
-bool loadForSimulation(const char* path, Sound& sound) {
+bool loadForSimulation(const char* path, Sound& sound, std::string& why) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path, &spec, &data, &length)) return false;
+    SDL_RWops* rw = openFile(path, why);
+    if (!rw) return false;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
+        why = SDL_GetError();
+        return false;
+    }
     SDL_FreeWAV(data);
     const int64_t frameBytes =
         static_cast<int64_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return false;
+    if (frameBytes <= 0 || spec.freq <= 0) {
+        why = "no usable sample format";
+        return false;
+    }
     sound.bytes = length;
     sound.bytesPerSecond = frameBytes * spec.freq;
     return true;
@@ -124,13 +191,18 @@ bool simulatedPlaying(const Sound& sound, const Buffer& buffer) {
 
 int kitLoadSound(const char* path, int bufferCount) {
     if (!path) return -1;
+    kitinternal::checkAssetFolders();
     startOutput();
     const int buffers = std::clamp(bufferCount, 1, kMaxBuffers);
     Sound sound;
     sound.path = path;
-    const bool loaded = g_output == Output::Mixer ? loadForMixer(path, buffers, sound)
-                                                  : loadForSimulation(path, sound);
-    if (!loaded) return -1;
+    std::string why;
+    const bool loaded = g_output == Output::Mixer ? loadForMixer(path, buffers, sound, why)
+                                                  : loadForSimulation(path, sound, why);
+    if (!loaded) {
+        kitinternal::logLoadFailure(path, why.empty() ? "unreadable" : why);
+        return -1;
+    }
     sound.buffers.resize(static_cast<size_t>(buffers));
     return g_sounds.add(std::move(sound));
 }

@@ -291,6 +291,7 @@ int kitEnd(void) {
     kitinternal::soundEnd();
     kitinternal::textEnd();
     kitinternal::releaseAllImages();
+    kitinternal::resetLoadLog();
     kitcore::closeAllControllers();
     kitcore::resetBlendMode();
     destroyWindow();

@@ -1,5 +1,7 @@
 // Hooks for tests and tools: headless runs, a frame limit, scripted pad bits, a
 // fixed seed, the sound log and read-back of the back buffer.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,28 @@ namespace {
 bool g_headless = false;
 int g_frameLimit = 0;
 bool g_padScriptSet = false;
-std::vector<int> g_padScript;
+// The pad script as runs: run k holds g_runBits[k] on the frames from the end of
+// run k-1 up to g_runEnds[k] (counted from 0, ends saturate), so a run of any
+// length costs one entry.
+std::vector<int64_t> g_runEnds;
+std::vector<int> g_runBits;
+
+void setRuns(const int64_t* counts, const int* bits, int runs) {
+    g_padScriptSet = true;
+    g_runEnds.clear();
+    g_runBits.clear();
+    if (counts == nullptr || bits == nullptr || runs <= 0) return;
+    g_runEnds.reserve(static_cast<size_t>(runs));
+    g_runBits.reserve(static_cast<size_t>(runs));
+    int64_t end = 0;
+    for (int k = 0; k < runs; ++k) {
+        if (counts[k] <= 0) continue;
+        end = counts[k] > INT64_MAX - end ? INT64_MAX : end + counts[k];
+        g_runEnds.push_back(end);
+        g_runBits.push_back(bits[k]);
+        if (end == INT64_MAX) break;  // no later frame can be reached
+    }
+}
 std::string g_soundLog;
 std::string g_soundLogTaken;
 }  // namespace
@@ -21,8 +44,10 @@ bool headlessRequested() { return g_headless; }
 int frameLimit() { return g_frameLimit; }
 bool padScriptActive() { return g_padScriptSet; }
 int padScriptBits(int frameIndex) {
-    if (frameIndex < 0 || frameIndex >= static_cast<int>(g_padScript.size())) return 0;
-    return g_padScript[static_cast<size_t>(frameIndex)];
+    if (frameIndex < 0) return 0;
+    const auto run = std::upper_bound(g_runEnds.begin(), g_runEnds.end(), int64_t{frameIndex});
+    if (run == g_runEnds.end()) return 0;
+    return g_runBits[static_cast<size_t>(run - g_runEnds.begin())];
 }
 }  // namespace kitcore
 
@@ -43,18 +68,19 @@ void kitTestSetHeadless(int on) { g_headless = on != 0; }
 
 void kitTestSetSeed(uint64_t seed) { kitcore::setTestSeed(seed); }
 
+void kitTestSetPadRuns(const int64_t* counts, const int* bits, int runs) {
+    setRuns(counts, bits, runs);
+}
+
 void kitTestSetPadScript(const int* bits, int count) {
-    g_padScriptSet = true;
-    if (bits != nullptr && count > 0) {
-        g_padScript.assign(bits, bits + count);
-    } else {
-        g_padScript.clear();
-    }
+    const std::vector<int64_t> ones(count > 0 ? static_cast<size_t>(count) : 0, 1);
+    setRuns(ones.data(), bits, count);
 }
 
 void kitTestClearPadScript(void) {
     g_padScriptSet = false;
-    g_padScript.clear();
+    g_runEnds.clear();
+    g_runBits.clear();
 }
 
 void kitTestSetFrameLimit(int frames) { g_frameLimit = frames > 0 ? frames : 0; }

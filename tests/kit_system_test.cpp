@@ -70,6 +70,25 @@ TEST_F(KitSystem, PadScriptFollowsPresentedFrames) {
     EXPECT_EQ(kitGetPad1(), 0);
 }
 
+TEST_F(KitSystem, PadRunsHoldTheirBitsForTheirCounts) {
+    // Empty and negative runs hold nothing; a run far longer than any game is
+    // held to the end, and the runs after it (summing past 64 bits) are never reached.
+    const int64_t counts[] = {2, 0, 1, -5, 3, 100000000000, INT64_MAX, 1};
+    const int bits[] = {0x4, 0x8, 0x10, 0x20, 0x2, 0x14, 0x1, 0x800};
+    kitTestSetPadRuns(counts, bits, 8);
+    ASSERT_EQ(kitInit(), 0);
+    const int want[] = {0x4, 0x4, 0x10, 0x2, 0x2, 0x2, 0x14, 0x14, 0x14};
+    for (int frame = 1; frame <= 9; ++frame) {
+        ASSERT_EQ(kitPresent(), 0);
+        EXPECT_EQ(kitGetPad1(), want[frame - 1]) << frame;
+    }
+    // After the last run nothing is held.
+    const int64_t shortRuns[] = {1};
+    const int one[] = {0x4};
+    kitTestSetPadRuns(shortRuns, one, 1);
+    EXPECT_EQ(kitGetPad1(), 0);
+}
+
 TEST_F(KitSystem, SoundLogIsTakenAndCleared) {
     ASSERT_EQ(kitInit(), 0);
     kitinternal::logSoundCall("play", "Sound/SE/Jump.wav");

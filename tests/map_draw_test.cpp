@@ -42,10 +42,11 @@ TEST(MapCell, PlainCodesDrawTheCellBeforeThem) {
 }
 
 TEST(MapCell, CodesDrawnElsewhereOrNowhereDrawNothing) {
-    // Empty, objects, spawn codes, the player start, the build-time request,
-    // codes between the tables, and the cells the emitters use for themselves.
-    const std::vector<int> codes = {0,   -5,  81,  103, 145, 161, 183, 209, 241, 800,
-                                    996, 1002, 9999, 82, 100, 108, 110, 112, 114, 116,
+    // Empty, objects, spawn codes, the player start, codes between the tables
+    // (998 among the markers' numbers is none), and the cells the emitters use
+    // for themselves.
+    const std::vector<int> codes = {0,   -5,  81,  103, 145, 161, 183, 209, 241, 799, 801,
+                                    996, 998, 1002, 9999, 82, 100, 108, 110, 112, 114, 116,
                                     118, 152, 161, 256, 257};
     for (int code : codes)
         for (int t : {0, 120, 185, 239})
@@ -53,7 +54,8 @@ TEST(MapCell, CodesDrawnElsewhereOrNowhereDrawNothing) {
 }
 
 TEST(MapCell, SlotMarkersLookLikeTheWallEndBesideAWallOrFloor) {
-    for (int marker : {997, 999, 1000, 1001}) {
+    // The five marker codes, the build-time request 800 among them.
+    for (int marker : {800, 997, 999, 1000, 1001}) {
         for (int right = 1; right <= 48; ++right)
             EXPECT_EQ(mapCellForCode(marker, right, 0), 14) << marker << " beside " << right;
         for (int right : {0, -1, 49, 60, 65, 69, 73, 81, 103, 145, 241, 999})

@@ -1,8 +1,11 @@
 // Tile attributes, the bounded lookup and the pixel-to-cell rule.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
+#include "game/body.h"
+#include "game/stage_map.h"
 #include "game/tiles.h"
 
 namespace {
@@ -95,9 +98,30 @@ TEST(TileAttributes, PixelToCellTruncatesTowardZeroBeforeDividing) {
     const Case cases[] = {
         {0.0, 0},     {31.9, 0},    {32.0, 1},     {-0.5, 0},     {-31.9, 0},
         {-32.0, -1},  {-63.9, -1},  {-64.0, -2},   {63.99, 1},    {3967.0, 123},
-        {3968.0, 124}, {383.5, 11}, {1e12, 2147483647 / 32}, {-1e12, (-2147483647 - 1) / 32},
+        {3968.0, 124}, {383.5, 11}, {1e12, kPixelLimit / 32}, {-1e12, -kPixelLimit / 32},
     };
     for (const Case& c : cases) EXPECT_EQ(pixelToCell(c.v), c.cell) << "v = " << c.v;
+}
+
+TEST(TileAttributes, TruncatePixelHoldsWildValuesWhereAProbeOffsetCannotOverflow) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double v;
+        int pixel;
+    };
+    const Case cases[] = {
+        {0.0, 0},       {31.9, 31},     {-31.9, -31},   {3967.99, 3967},
+        {1e12, kPixelLimit}, {-1e12, -kPixelLimit}, {2147483647.0, kPixelLimit},
+        {inf, kPixelLimit}, {-inf, -kPixelLimit}, {nan, -kPixelLimit},
+    };
+    for (const Case& c : cases) EXPECT_EQ(truncatePixel(c.v), c.pixel) << "v = " << c.v;
+    // The box probes add their offsets after truncating: far off, they read wall
+    // (under the sanitizers an overflow here would stop the test).
+    for (double v : {1e300, -1e300, inf, nan}) {
+        EXPECT_EQ(cellAt(boxBottomRow(v), 5), TileLeftWall) << v;
+        EXPECT_EQ(cellAt(5, boxLeftCol(v)), TileLeftWall) << v;
+    }
 }
 
 }  // namespace

@@ -3,18 +3,19 @@
 //
 //   kestune-replay [--frames N] [--seed N] [--assets DIR] [--pads FILE]
 //                  [--trace FILE] [--shot K:PATH ...]
+//                  [--map FILE] [--chunks K,K,...] [--theme N]
+//
+// --frames 0 runs without a frame limit, until the game ends by itself (it
+// never does headless: stop it with Ctrl-C).
 #include <unistd.h>
 
-#include <cinttypes>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <system_error>
 
 #include "game/assets.h"
 #include "game/floor_camera.h"
@@ -22,6 +23,7 @@
 #include "game/scene.h"
 #include "kit/kit_test.h"
 #include "tools/replay/replay_options.h"
+#include "tools/replay/replay_parse.h"
 
 namespace {
 
@@ -51,80 +53,90 @@ void observe(const Player& p) {
     }
 }
 
-std::string absolute(const std::string& path) {
-    return std::filesystem::absolute(path).string();
-}
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: kestune-replay [--frames N] [--seed N] [--assets DIR] [--pads FILE]\n"
-                 "                      [--trace FILE] [--shot K:PATH ...]%s\n",
-                 replayExtraUsage());
+// Every fault of the command line or the pad script is one line on stderr and
+// exit status 2.
+int bad(const std::string& why) {
+    std::fprintf(stderr, "kestune-replay: %s\n", why.c_str());
     return 2;
 }
 
-// One line per run of frames: "COUNT BITS"; '#' starts a comment.
-bool readPads(const std::string& path, std::vector<int>& bits) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream fields(line);
-        std::string count, value;
-        if (!(fields >> count)) continue;
-        if (!(fields >> value)) return false;
-        char* end = nullptr;
-        const long n = std::strtol(count.c_str(), &end, 0);
-        if (*end != '\0' || n < 0) return false;
-        const long b = std::strtol(value.c_str(), &end, 0);
-        if (*end != '\0') return false;
-        bits.insert(bits.end(), static_cast<size_t>(n), static_cast<int>(b));
-    }
-    return true;
+const char* kOptions =
+    "--frames N, --seed N, --assets DIR, --pads FILE, --trace FILE, --shot K:PATH";
+
+// The path made absolute (the game runs in the assets directory); "" when it
+// cannot be.
+std::string absolute(const std::string& path) {
+    if (path.empty()) return "";
+    std::error_code error;
+    const auto full = std::filesystem::absolute(path, error);
+    return error ? "" : full.string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 600;
+    int64_t frames = 600;
     uint64_t seed = 1;
     std::string assets = ".";
     std::string pads, trace;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--frames" && hasValue) {
-            frames = std::atoi(argv[++i]);
-        } else if (arg == "--seed" && hasValue) {
-            seed = std::strtoull(argv[++i], nullptr, 0);
-        } else if (arg == "--assets" && hasValue) {
-            assets = argv[++i];
-        } else if (arg == "--pads" && hasValue) {
-            pads = absolute(argv[++i]);
-        } else if (arg == "--trace" && hasValue) {
-            trace = absolute(argv[++i]);
-        } else if (arg == "--shot" && hasValue) {
-            const std::string shotArg = argv[++i];
-            const auto colon = shotArg.find(':');
-            if (colon == std::string::npos) return usage();
-            g_shots[std::atoi(shotArg.substr(0, colon).c_str())] = absolute(shotArg.substr(colon + 1));
+        const bool basic = arg == "--frames" || arg == "--seed" || arg == "--assets" ||
+                           arg == "--pads" || arg == "--trace" || arg == "--shot";
+        if (basic && i + 1 >= argc) return bad(arg + " wants a value");
+        const std::string value = basic ? argv[++i] : "";
+        if (arg == "--frames") {
+            if (!parseWhole(value.c_str(), 10, 0, INT_MAX, frames)) {
+                return bad("--frames wants a whole number 0.." + std::to_string(INT_MAX) +
+                           ", not \"" + value + "\"");
+            }
+        } else if (arg == "--seed") {
+            if (!parseSeed(value.c_str(), seed)) {
+                return bad("--seed wants a whole number 0.." + std::to_string(UINT64_MAX) +
+                           ", not \"" + value + "\"");
+            }
+        } else if (arg == "--assets") {
+            if (value.empty()) return bad("--assets wants a directory");
+            assets = value;
+        } else if (arg == "--pads") {
+            pads = absolute(value);
+            if (pads.empty()) return bad("--pads wants a file, not \"" + value + "\"");
+        } else if (arg == "--trace") {
+            trace = absolute(value);
+            if (trace.empty()) return bad("--trace wants a file, not \"" + value + "\"");
+        } else if (arg == "--shot") {
+            const auto colon = value.find(':');
+            int64_t frame = 0;
+            const std::string path =
+                colon == std::string::npos ? "" : absolute(value.substr(colon + 1));
+            if (colon == std::string::npos ||
+                !parseWhole(value.substr(0, colon).c_str(), 10, 1, INT_MAX, frame) ||
+                path.empty()) {
+                return bad("--shot wants FRAME:PATH with a frame 1.." + std::to_string(INT_MAX) +
+                           ", not \"" + value + "\"");
+            }
+            g_shots[static_cast<int>(frame)] = path;
         } else {
-            const int used = replayExtraOption(argc, argv, i);
-            if (used < 0) return usage();
+            std::string error;
+            const int used = replayExtraOption(argc, argv, i, error);
+            if (used < 0) return bad(error);
             if (used == 0) {
-                std::fprintf(stderr, "kestune-replay: unknown option %s\n", arg.c_str());
-                return usage();
+                return bad("unknown option \"" + arg + "\"; the options are " + kOptions +
+                           replayExtraUsage());
             }
         }
     }
-    if (frames < 0) return usage();
 
-    std::vector<int> padBits;
-    if (!pads.empty() && !readPads(pads, padBits)) {
-        std::fprintf(stderr, "kestune-replay: cannot read pad script %s\n", pads.c_str());
-        return 1;
+    PadRuns padRuns;
+    if (!pads.empty()) {
+        std::string error;
+        switch (readPadScript(pads, padRuns, error)) {
+        case PadScriptResult::Read: break;
+        case PadScriptResult::Unreadable:
+            std::fprintf(stderr, "kestune-replay: %s\n", error.c_str());
+            return 1;
+        case PadScriptResult::Malformed: return bad(error);
+        }
     }
     if (!trace.empty()) {
         g_trace = std::fopen(trace.c_str(), "w");
@@ -135,13 +147,15 @@ int main(int argc, char** argv) {
     }
     if (chdir(assets.c_str()) != 0) {
         std::fprintf(stderr, "kestune-replay: no such directory %s\n", assets.c_str());
+        if (g_trace) std::fclose(g_trace);
         return 1;
     }
 
     kitTestSetHeadless(1);
     kitTestSetSeed(seed);
-    kitTestSetPadScript(padBits.data(), static_cast<int>(padBits.size()));
-    kitTestSetFrameLimit(frames);
+    kitTestSetPadRuns(padRuns.counts.data(), padRuns.bits.data(),
+                      static_cast<int>(padRuns.counts.size()));
+    kitTestSetFrameLimit(static_cast<int>(frames));
     replayApplyExtraOptions();
     setFrameObserver(observe);
     const int code = gameMain(nullptr, nullptr, nullptr, 0);

@@ -10,6 +10,7 @@
 #include "game/stage_map.h"
 #include "game/title.h"
 #include "game/wipe.h"
+#include "tools/replay/replay_parse.h"
 
 namespace {
 
@@ -31,12 +32,13 @@ bool readChunks(const char* list) {
     std::string item;
     g_chunks.clear();
     while (std::getline(in, item, ',')) {
-        char* end = nullptr;
-        const long k = std::strtol(item.c_str(), &end, 10);
-        if (item.empty() || *end != '\0' || k < 0 || k >= kChunkCount) return false;
+        int64_t k = 0;
+        if (!parseWhole(item.c_str(), 10, 0, kChunkCount - 1, k)) return false;
         g_chunks.push_back(static_cast<int>(k));
     }
-    return !g_chunks.empty();
+    // "1,2," would otherwise pass with its empty last item unseen.
+    const std::string text = list;
+    return !g_chunks.empty() && text.back() != ',';
 }
 
 // The sheet cell a handle stands for in the current look, or -1.
@@ -50,20 +52,39 @@ int cellOfHandle(int handle) {
 
 }  // namespace
 
-int replayExtraOption(int argc, char** argv, int& i) {
+int replayExtraOption(int argc, char** argv, int& i, std::string& error) {
     const std::string arg = argv[i];
     if (arg != "--map" && arg != "--chunks" && arg != "--theme") return 0;
-    if (i + 1 >= argc) return -1;
+    if (i + 1 >= argc) {
+        error = arg + " wants a value";
+        return -1;
+    }
     const char* value = argv[++i];
-    if (arg == "--map") return readMap(value) ? 2 : -1;
-    if (arg == "--chunks") return readChunks(value) ? 2 : -1;
-    char* end = nullptr;
-    g_theme = static_cast<int>(std::strtol(value, &end, 10));
-    return (*end == '\0' && g_theme >= 0 && g_theme < kThemeCount) ? 2 : -1;
+    if (arg == "--map") {
+        if (readMap(value)) return 2;
+        error = std::string("--map: cannot read ") + value + " as " +
+                std::to_string(kMapHeight) + " lines of " + std::to_string(kMapWidth) +
+                " tile codes";
+        return -1;
+    }
+    if (arg == "--chunks") {
+        if (readChunks(value)) return 2;
+        error = std::string("--chunks wants chunk numbers 0..") + std::to_string(kChunkCount - 1) +
+                " separated by commas, not \"" + value + "\"";
+        return -1;
+    }
+    int64_t theme = 0;
+    if (parseWhole(value, 10, 0, kThemeCount - 1, theme)) {
+        g_theme = static_cast<int>(theme);
+        return 2;
+    }
+    error = std::string("--theme wants a look 0..") + std::to_string(kThemeCount - 1) +
+            ", not \"" + value + "\"";
+    return -1;
 }
 
 const char* replayExtraUsage() {
-    return "\n                      [--map FILE] [--chunks K,K,...] [--theme N]";
+    return ", --map FILE, --chunks K,K,..., --theme N";
 }
 
 void replayApplyExtraOptions() {

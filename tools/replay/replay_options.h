@@ -2,12 +2,14 @@
 // end of each line. Kept apart so that each concern adds its own.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "game/player.h"
 
 // Tries argv[i]; returns how many arguments it took (i is moved past them),
-// 0 when it is not an extra option, -1 when its value is missing or bad.
-int replayExtraOption(int argc, char** argv, int& i);
+// 0 when it is not an extra option, -1 when its value is missing or bad (then
+// `error` says why, in one line).
+int replayExtraOption(int argc, char** argv, int& i, std::string& error);
 const char* replayExtraUsage();
 // Called after the kit hooks are set, before the game starts.
 void replayApplyExtraOptions();
