@@ -264,6 +264,7 @@ int kitInit(void) {
         // With no display SDL falls back to drivers that show nothing.
         if (windowlessDriver(SDL_GetCurrentVideoDriver())) {
             sayNoWindow(nullptr);
+            kitinternal::keepLibrariesLoaded();
             SDL_Quit();
             return -1;
         }
@@ -272,6 +273,7 @@ int kitInit(void) {
         if (!openWindow()) {
             sayNoWindow(SDL_GetError());
             destroyWindow();
+            kitinternal::keepLibrariesLoaded();
             SDL_Quit();
             return -1;
         }
@@ -341,6 +343,7 @@ int kitEnd(void) {
     kitinternal::releaseAllImages();
     kitcore::closeAllControllers();
     kitcore::resetBlendMode();
+    kitinternal::keepLibrariesLoaded();
     destroyWindow();
     SDL_Quit();
     g_running = false;
