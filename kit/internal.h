@@ -102,4 +102,10 @@ int liveFontCount();
 // the top. (Headless sound timing reads frameCount() itself.)
 void textFrameTick();
 
+// Leak checking (leak_check.cpp): in sanitizer builds, keeps every library that
+// is loaded now loaded until the process ends, so that what the display and sound
+// libraries still hold at exit stays theirs instead of turning into leaks when
+// SDL unloads them. Called before SDL_Quit. Does nothing in other builds.
+void keepLibrariesLoaded();
+
 }  // namespace kitinternal

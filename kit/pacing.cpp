@@ -1,7 +1,11 @@
 // Frame pacing decisions; kitPresent feeds them clock readings.
 #include "kit/pacing.h"
 
+#include <cerrno>
+#include <ctime>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kitpacing {
@@ -52,6 +56,45 @@ bool VsyncWatch::stillWaits(double displayHz, double interval) {
     if (filled < kWindow) ++filled;
     if (filled < kWindow) return true;
     return useVsync(displayHz, intervals, kWindow);
+}
+
+void SleepMargin::observe(double late) {
+    lateness[next] = std::max(0.0, late);
+    next = (next + 1) % kWindow;
+    if (filled < kWindow) ++filled;
+    // The 95th percentile of what has been seen: the rare sleep that wakes far too
+    // late (the machine was busy) is spun for by nobody; a slow timer raises it.
+    double sorted[kWindow];
+    std::copy(lateness, lateness + filled, sorted);
+    const int k = filled - 1 - filled / 20;
+    std::nth_element(sorted, sorted + k, sorted + filled);
+    constexpr double kHeadroom = 0.00002;
+    margin = std::clamp(sorted[k] + kHeadroom, kLeast, kMost);
+}
+
+double clockNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void sleepUntil(double deadline, SleepMargin& margin) {
+    const double wake = deadline - margin.margin;
+    if (clockNow() < wake) {
+        timespec ts{};
+        const double whole = std::floor(wake);
+        ts.tv_sec = static_cast<time_t>(whole);
+        ts.tv_nsec = std::min(999999999L, static_cast<long>((wake - whole) * 1e9));
+        // An absolute wake-up: a signal that cuts the sleep short just sleeps again.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+        margin.observe(clockNow() - wake);
+    }
+    while (clockNow() < deadline) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 }
 
 }  // namespace kitpacing

@@ -2,7 +2,8 @@
 // pacing, the message pump and the clear.
 #include <SDL.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,27 +42,48 @@ double g_measured[kMeasureFrames];
 int g_measuredCount = 0;
 kitpacing::VsyncWatch g_watch;
 kitpacing::Pacer g_pacer;
-uint64_t g_lastPresent = 0;
+kitpacing::SleepMargin g_margin;
+double g_lastPresent = 0.0;  // clock time of the last present, 0 before the first
 
-double seconds(uint64_t ticks) {
-    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-double now() { return seconds(SDL_GetPerformanceCounter()); }
-
-// Sleeps for the bulk of the wait, then spins for the last moment, which a sleep
-// could overshoot.
-void waitFor(double duration) {
-    if (!(duration > 0.0)) return;
-    const double until = now() + duration;
-    constexpr double kSpin = 0.0015;
-    if (duration > kSpin) SDL_Delay(static_cast<Uint32>((duration - kSpin) * 1000.0));
-    while (now() < until) {
+// Drivers that run without showing anything: the game needs a window someone sees.
+bool windowlessDriver(const char* driver) {
+    if (driver == nullptr) return true;
+    for (const char* none : {"dummy", "offscreen", "evdev"}) {
+        if (std::strcmp(driver, none) == 0) return true;
     }
+    return false;
 }
 
-bool envHeadless() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+bool envSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// The one line said when no window can be opened: what is missing, then SDL's own
+// words where it has any (sdlError is null when SDL only offered a driver that
+// shows nothing).
+void sayNoWindow(const char* sdlError) {
+    std::string why;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (asked != nullptr && asked[0] != '\0') {
+        why = std::string("SDL_VIDEODRIVER=") + asked +
+              (windowlessDriver(asked) ? " shows no window (unset it to play)"
+                                       : " could not be started");
+    } else if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        why = "no display (set DISPLAY or WAYLAND_DISPLAY)";
+    } else {
+        why = "the display could not be opened (";
+        if (envSet("DISPLAY")) why += std::string("DISPLAY=") + x11;
+        if (envSet("DISPLAY") && envSet("WAYLAND_DISPLAY")) why += ", ";
+        if (envSet("WAYLAND_DISPLAY")) why += std::string("WAYLAND_DISPLAY=") + wayland;
+        why += ")";
+    }
+    if (sdlError != nullptr && sdlError[0] != '\0') why += std::string(": ") + sdlError;
+    // The program's name, as the shell shows it, starts the line.
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name,
+                 why.c_str());
 }
 
 bool createTexture() {
@@ -111,15 +133,23 @@ void switchToTimer() {
     g_pacer = kitpacing::Pacer{};
 }
 
-// After each present: measure, decide, and wait as the pacing mode says.
-void pace() {
-    const uint64_t ticks = SDL_GetPerformanceCounter();
-    const double interval = g_lastPresent ? seconds(ticks - g_lastPresent) : 0.0;
-    const bool first = g_lastPresent == 0;
-    g_lastPresent = ticks;
+// Timer: holds the present back to its slot on the 60 Hz grid, so that frames
+// are shown at even intervals however long the game took to draw them.
+void waitForSlot() {
+    if (kitpacing::waitAfterPresent(g_pacer, kitpacing::clockNow()) > 0.0) {
+        kitpacing::sleepUntil(g_pacer.deadline, g_margin);
+    }
+}
+
+// After each present while vsync is tried or trusted: measure and decide.
+void watchVsync() {
+    const double now = kitpacing::clockNow();
+    const double previous = g_lastPresent;
+    g_lastPresent = now;
+    if (previous == 0.0) return;
+    const double interval = now - previous;
     switch (g_pacing) {
     case Pacing::Measuring:
-        if (first) break;
         g_measured[g_measuredCount++] = interval;
         if (g_measuredCount == kMeasureFrames) {
             if (kitpacing::useVsync(g_displayHz, g_measured, kMeasureFrames)) {
@@ -129,15 +159,14 @@ void pace() {
             }
         } else if (interval < kitpacing::kFramePeriod / 2) {
             // This present did not wait: keep the game at its speed while measuring.
-            waitFor(kitpacing::kFramePeriod - interval);
-            g_lastPresent = SDL_GetPerformanceCounter();
+            kitpacing::sleepUntil(previous + kitpacing::kFramePeriod, g_margin);
+            g_lastPresent = kitpacing::clockNow();
         }
         break;
     case Pacing::Vsync:
         if (!g_watch.stillWaits(g_displayHz, interval)) switchToTimer();
         break;
     case Pacing::Timer:
-        waitFor(kitpacing::waitAfterPresent(g_pacer, seconds(ticks)));
         break;
     }
 }
@@ -155,8 +184,9 @@ bool show() {
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
     SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    if (g_pacing == Pacing::Timer) waitForSlot();
     SDL_RenderPresent(g_renderer);
-    pace();
+    if (g_pacing != Pacing::Timer) watchVsync();
     return true;
 }
 
@@ -185,7 +215,7 @@ void handleEvent(const SDL_Event& e, bool& active) {
 
 namespace kitinternal {
 BackBuffer& backBuffer() { return g_back; }
-bool headless() { return g_running ? g_headlessRun : (kitcore::headlessRequested() || envHeadless()); }
+bool headless() { return g_running ? g_headlessRun : kitcore::headlessRequested(); }
 int frameCount() { return g_frames; }
 }  // namespace kitinternal
 
@@ -214,17 +244,31 @@ int kitSetGraphMode(int width, int height, int colourBits, int refreshRate) {
 
 int kitInit(void) {
     if (g_running) return 0;
-    g_headlessRun = kitcore::headlessRequested() || envHeadless();
+    // Only the test hooks run without a window (and unpaced); the game itself
+    // shows a window or does not start.
+    g_headlessRun = kitcore::headlessRequested();
     if (g_headlessRun) {
         // No window and no pacing; Ctrl-C stops a headless run as usual.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_EVENTS) != 0) return -1;
     } else {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return -1;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            sayNoWindow(SDL_GetError());
+            return -1;
+        }
+        // With no display SDL falls back to drivers that show nothing.
+        if (windowlessDriver(SDL_GetCurrentVideoDriver())) {
+            sayNoWindow(nullptr);
+            kitinternal::keepLibrariesLoaded();
+            SDL_Quit();
+            return -1;
+        }
         // Without controller support the keyboard still plays.
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (!openWindow()) {
+            sayNoWindow(SDL_GetError());
             destroyWindow();
+            kitinternal::keepLibrariesLoaded();
             SDL_Quit();
             return -1;
         }
@@ -235,7 +279,8 @@ int kitInit(void) {
     g_measuredCount = 0;
     g_watch = kitpacing::VsyncWatch{};
     g_pacer = kitpacing::Pacer{};
-    g_lastPresent = 0;
+    g_margin = kitpacing::SleepMargin{};
+    g_lastPresent = 0.0;
     g_back.width = g_width;
     g_back.height = g_height;
     g_back.pixels.assign(static_cast<size_t>(g_width) * g_height, 0xff000000u);
@@ -294,6 +339,7 @@ int kitEnd(void) {
     kitinternal::resetLoadLog();
     kitcore::closeAllControllers();
     kitcore::resetBlendMode();
+    kitinternal::keepLibrariesLoaded();
     destroyWindow();
     SDL_Quit();
     g_running = false;

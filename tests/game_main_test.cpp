@@ -1,6 +1,12 @@
 // The frame loop, the scene machine, the pad counters and the play frame's order.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/floor_camera.h"
@@ -120,6 +126,99 @@ TEST(FrameLoop, UnknownSceneStaysAsItIs) {
     runScene(p, pad);
     EXPECT_EQ(scene, 42);
     scene = SceneLoad;
+}
+
+// Sets environment variables for one scope and puts the old values back after.
+class EnvAside {
+public:
+    void set(const char* name, const char* value) {
+        remember(name);
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvAside() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) {
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            } else {
+                unsetenv(it->first.c_str());
+            }
+        }
+    }
+
+private:
+    void remember(const char* name) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Whatever is written to stderr meanwhile.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        file_ = std::tmpfile();
+        dup2(fileno(file_), 2);
+    }
+    std::string take() {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        std::string text;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+        std::fclose(file_);
+        return text;
+    }
+
+private:
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+TEST(StartUp, TheGameNeedsAWindowOrDoesNotStart) {
+    // Only the test hooks run headless; the game itself opens a window or ends
+    // with -1, saying in one line why.
+    const struct {
+        const char* what;
+        const char* driver;  // SDL_VIDEODRIVER, null: not set
+        const char* said;
+    } cases[] = {
+        {"unknown video driver", "nonexistent", "SDL_VIDEODRIVER=nonexistent could not be started"},
+        {"dummy driver", "dummy", "SDL_VIDEODRIVER=dummy shows no window"},
+        {"offscreen driver", "offscreen", "SDL_VIDEODRIVER=offscreen shows no window"},
+        {"no display at all", nullptr, "no display (set DISPLAY or WAYLAND_DISPLAY)"},
+    };
+    for (const auto& c : cases) {
+        // Where a graphics card is at hand SDL could take the console itself.
+        if (c.driver == nullptr && access("/dev/dri", F_OK) == 0) continue;
+        EnvAside env;
+        env.set("SDL_VIDEODRIVER", c.driver);
+        env.set("DISPLAY", nullptr);
+        env.set("WAYLAND_DISPLAY", nullptr);
+        kitTestSetHeadless(0);
+        kitTestSetFrameLimit(3);  // should a window open after all, do not hang
+        StderrCapture err;
+        const int code = gameMain(nullptr, nullptr, nullptr, 0);
+        const std::string said = err.take();
+        kitTestSetFrameLimit(0);
+        EXPECT_EQ(code, -1) << c.what;
+        EXPECT_NE(said.find(std::string("cannot open a window: ") + c.said), std::string::npos)
+            << c.what << ": " << said;
+        // One line of ours (a display library may add its own before it).
+        const size_t ours = said.find("cannot open a window");
+        EXPECT_EQ(said.find("cannot open a window", ours + 1), std::string::npos) << said;
+        EXPECT_EQ(said.back(), '\n');
+        EXPECT_EQ(said.find('\n', ours), said.size() - 1) << said;
+        // Nothing was left running: the kit's steps still fail.
+        EXPECT_NE(kitPresent(), 0) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Frame pacing on scripted clock readings: when to trust vsync, and the timer's
-// drift-free deadline.
+// Frame pacing on scripted clock readings: when to trust vsync, the timer's
+// drift-free deadline, and how early its sleep asks to wake.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +130,65 @@ TEST(KitPacing, VsyncWatchGivesUpWhenPresentsStopWaiting) {
     }
     EXPECT_FALSE(waits);
     EXPECT_LE(frames, 16);
+}
+
+// Feeds a margin the lateness of `count` sleeps: late(i) for sleep i.
+template <typename Late>
+double marginAfter(int count, Late late, kitpacing::SleepMargin margin = {}) {
+    for (int i = 0; i < count; ++i) margin.observe(late(i));
+    return margin.margin;
+}
+
+TEST(KitPacing, SleepMarginCoversTypicalLatenessButNotStalls) {
+    using M = kitpacing::SleepMargin;
+    EXPECT_EQ(M{}.margin, M::kFirst);
+    const struct {
+        const char* what;
+        double (*late)(int);
+        double least, most;
+    } cases[] = {
+        {"steady 80 us", [](int) { return 80e-6; }, 80e-6, 120e-6},
+        {"80 us, a 5 ms stall every 30th sleep", [](int i) { return i % 30 == 7 ? 5e-3 : 80e-6; },
+         80e-6, 120e-6},
+        {"one sleep in ten 1 ms late", [](int i) { return i % 10 == 3 ? 1e-3 : 80e-6; }, 1e-3, 1.1e-3},
+        {"a slow timer, 1 ms every time", [](int) { return 1e-3; }, 1e-3, 1.1e-3},
+        {"a very slow timer is spun for no longer than 2 ms", [](int) { return 10e-3; }, M::kMost,
+         M::kMost},
+        {"an exact timer still wakes a little early", [](int) { return 2e-6; }, M::kLeast, M::kLeast},
+        {"early wake-ups count as on time", [](int) { return -1e-3; }, M::kLeast, M::kLeast},
+    };
+    for (const auto& c : cases) {
+        const double margin = marginAfter(200, c.late);
+        EXPECT_GE(margin, c.least) << c.what;
+        EXPECT_LE(margin, c.most) << c.what;
+    }
+}
+
+TEST(KitPacing, SleepMarginFollowsTheTimerBothWays) {
+    kitpacing::SleepMargin margin;
+    margin.observe(300e-6);
+    EXPECT_NEAR(margin.margin, 320e-6, 1e-9) << "the first sleep already counts";
+    // A busy spell makes the sleeps late; the margin grows within a few frames...
+    for (int i = 0; i < 10; ++i) margin.observe(1.5e-3);
+    EXPECT_GE(margin.margin, 1.5e-3);
+    // ...and shrinks again once the timer has been back to normal for a window's
+    // worth of sleeps (about a second).
+    for (int i = 0; i < kitpacing::SleepMargin::kWindow; ++i) margin.observe(60e-6);
+    EXPECT_LE(margin.margin, 100e-6);
+}
+
+TEST(KitPacing, SleepUntilNeverWakesBeforeTheDeadline) {
+    kitpacing::SleepMargin margin;
+    for (int i = 0; i < 5; ++i) {
+        const double deadline = kitpacing::clockNow() + 0.01;
+        kitpacing::sleepUntil(deadline, margin);
+        EXPECT_GE(kitpacing::clockNow(), deadline) << i;
+    }
+    EXPECT_GT(margin.filled, 0) << "the sleeps teach the margin";
+    // A deadline already past returns at once, with nothing learnt.
+    const int learnt = margin.filled;
+    kitpacing::sleepUntil(kitpacing::clockNow() - 1.0, margin);
+    EXPECT_EQ(margin.filled, learnt);
 }
 
 }  // namespace
