@@ -142,19 +142,7 @@ TEST_F(KitLoadLog, SoundsThroughTheMixerToo) {
     std::filesystem::create_directories("Image");
     writeText("Sound/SE/Junk.wav", "this is not a sound");
     ASSERT_TRUE(writeWav("Sound/SE/Beep.wav", 22050, 1, 16, 2205));
-    // The kit counts the dummy video driver as headless: set it aside meanwhile.
-    struct VideoDriverAside {
-        std::string saved;
-        VideoDriverAside() {
-            const char* video = std::getenv("SDL_VIDEODRIVER");
-            saved = video ? video : "";
-            unsetenv("SDL_VIDEODRIVER");
-        }
-        ~VideoDriverAside() {
-            kitinternal::soundEnd();
-            if (!saved.empty()) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-        }
-    } aside;
+    mediafixtures::MixerClosed closed;
     kitTestSetHeadless(0);
     kitinternal::soundInit();  // opens the device before the capture
     StderrCapture capture;

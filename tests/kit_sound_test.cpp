@@ -147,19 +147,7 @@ TEST(KitSound, LoadsBeforeTheKitStartsAndHandlesAreNeverReused) {
 TEST(KitSound, RealMixerOnTheDummyDriver) {
     ScratchDir dir;
     ASSERT_TRUE(writeWav("Sound/SE/Long.wav", 22050, 2, 16, 22050 * 5));  // 5 s
-    // The kit counts the dummy video driver as headless: set it aside meanwhile.
-    struct VideoDriverAside {
-        std::string saved;
-        VideoDriverAside() {
-            const char* video = std::getenv("SDL_VIDEODRIVER");
-            saved = video ? video : "";
-            unsetenv("SDL_VIDEODRIVER");
-        }
-        ~VideoDriverAside() {
-            kitinternal::soundEnd();
-            if (!saved.empty()) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-        }
-    } aside;
+    mediafixtures::MixerClosed closed;
     kitTestSetHeadless(0);
 
     const int a = kitLoadSound("Sound/SE/Long.wav", 3);

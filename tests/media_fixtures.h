@@ -43,6 +43,15 @@ inline void makeParent(const std::string& path) {
     if (!parent.empty()) std::filesystem::create_directories(parent);
 }
 
+// Closes the real mixer that a test opened (on SDL's dummy audio driver here)
+// when it goes out of scope.
+struct MixerClosed {
+    MixerClosed() = default;
+    MixerClosed(const MixerClosed&) = delete;
+    MixerClosed& operator=(const MixerClosed&) = delete;
+    ~MixerClosed() { kitinternal::soundEnd(); }
+};
+
 // A plain RIFF WAV of silence: `samples` sample frames of PCM.
 inline bool writeWav(const std::string& path, int rate, int channels, int bits, int samples) {
     makeParent(path);
