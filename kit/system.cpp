@@ -86,6 +86,24 @@ void sayNoWindow(const char* sdlError) {
                  why.c_str());
 }
 
+// Without a runtime folder (a root shell, a login over ssh) no Wayland display can
+// be reached, and asking for one only makes the Wayland library print a complaint of
+// its own. Then SDL is offered every video driver but that one, unless the user
+// named drivers already.
+void skipUnreachableWayland() {
+    if (envSet("SDL_VIDEODRIVER") || envSet("XDG_RUNTIME_DIR")) return;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && wayland[0] == '/') return;  // a socket named in full
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || std::strcmp(driver, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += driver;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 bool createTexture() {
     if (g_texture) SDL_DestroyTexture(g_texture);
     g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -252,6 +270,7 @@ int kitInit(void) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_EVENTS) != 0) return -1;
     } else {
+        skipUnreachableWayland();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             sayNoWindow(SDL_GetError());
             return -1;

@@ -202,6 +202,8 @@ TEST(StartUp, TheGameNeedsAWindowOrDoesNotStart) {
         env.set("SDL_VIDEODRIVER", c.driver);
         env.set("DISPLAY", nullptr);
         env.set("WAYLAND_DISPLAY", nullptr);
+        // As in a root shell: no runtime folder, so no Wayland display to look for.
+        env.set("XDG_RUNTIME_DIR", nullptr);
         kitTestSetHeadless(0);
         kitTestSetFrameLimit(3);  // should a window open after all, do not hang
         StderrCapture err;
@@ -211,7 +213,10 @@ TEST(StartUp, TheGameNeedsAWindowOrDoesNotStart) {
         EXPECT_EQ(code, -1) << c.what;
         EXPECT_NE(said.find(std::string("cannot open a window: ") + c.said), std::string::npos)
             << c.what << ": " << said;
-        // One line of ours (a display library may add its own before it).
+        // One line of ours; with no display at all, nothing else either.
+        if (c.driver == nullptr) {
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        }
         const size_t ours = said.find("cannot open a window");
         EXPECT_EQ(said.find("cannot open a window", ours + 1), std::string::npos) << said;
         EXPECT_EQ(said.back(), '\n');
