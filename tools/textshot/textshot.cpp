@@ -8,7 +8,6 @@
 //
 // DIR holds Image/ and Sound/; IN.png is the sheet of the pictures alone, OUT.png
 // the sheet with the row of text screens added.
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "game/game_main.h"
 #include "game/scene.h"
+#include "kit/internal.h"
 #include "kit/kit_system.h"
 #include "kit/kit_test.h"
 #include "kit/kit_text.h"
@@ -31,30 +31,11 @@ constexpr int kScreenW = 512, kScreenH = 384;
 constexpr int kPanelX = 384;  // the status panel is the screen's right 128 pixels
 constexpr int kGap = 16, kLabel = 22;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB
-    uint32_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+// 0xAARRGGBB pixels, row by row, read and written with the kit's own PNG code.
+using Picture = kitinternal::Image;
 
-bool readPng(const std::string& path, Picture& out) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_BGRA;
-    out.width = static_cast<int>(png.width);
-    out.height = static_cast<int>(png.height);
-    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-    return png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr) != 0;
-}
-
-bool writePng(const std::string& path, const Picture& pic) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(pic.width);
-    png.height = static_cast<png_uint_32>(pic.height);
-    png.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&png, path.c_str(), 0, pic.pixels.data(), 0, nullptr) != 0;
+uint32_t& at(Picture& pic, int x, int y) {
+    return pic.pixels[static_cast<size_t>(y) * pic.width + x];
 }
 
 // The back buffer as it stands.
@@ -77,7 +58,7 @@ void blit(Picture& to, const Picture& from, int fx, int fy, int w, int h, int x,
             if (ux < 0 || uy < 0 || ux >= from.width || uy >= from.height) continue;
             const uint32_t p = from.pixels[static_cast<size_t>(uy) * from.width + ux];
             if (keyed && (p >> 24) == 0) continue;
-            to.at(tx, ty) = p;
+            at(to, tx, ty) = p;
         }
     }
 }
@@ -93,8 +74,8 @@ Picture label(int font, const std::string& text) {
     out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
     for (int y = 0; y < out.height && y < shot.height; ++y) {
         for (int x = 0; x < out.width && x < shot.width; ++x) {
-            const uint32_t p = shot.at(x, y);
-            if ((p & 0x00ffffffu) != 0) out.at(x, y) = p;
+            const uint32_t p = at(shot, x, y);
+            if ((p & 0x00ffffffu) != 0) at(out, x, y) = p;
         }
     }
     return out;
@@ -119,7 +100,7 @@ int main(int argc, char** argv) {
     if (argc % 2 == 0 || assets.empty() || sheetPath.empty() || outPath.empty()) return usage();
 
     Picture sheet;
-    if (!readPng(sheetPath, sheet)) {
+    if (!kitinternal::readPng(sheetPath.c_str(), sheet)) {
         std::fprintf(stderr, "kestune-textshot: cannot read %s\n", sheetPath.c_str());
         return 1;
     }
@@ -190,7 +171,7 @@ int main(int argc, char** argv) {
     // The sheet's own checkerboard, then the sheet, then the row below it.
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
-            out.at(x, y) = ((x / 8 + y / 8) % 2) ? 0xff464650u : 0xff3a3a44u;
+            at(out, x, y) = ((x / 8 + y / 8) % 2) ? 0xff464650u : 0xff3a3a44u;
         }
     }
     blit(out, sheet, 0, 0, sheet.width, sheet.height, 0, 0, 1, false);
@@ -201,7 +182,7 @@ int main(int argc, char** argv) {
         blit(out, *it.pic, it.fx, 0, it.w, kScreenH, x, y + kLabel, it.scale, false);
         x += it.w * it.scale + kGap;
     }
-    if (!writePng(outPath, out)) {
+    if (!kitinternal::writePng(outPath.c_str(), out.pixels.data(), out.width, out.height)) {
         std::fprintf(stderr, "kestune-textshot: cannot write %s\n", outPath.c_str());
         return 1;
     }
