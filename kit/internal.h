@@ -79,6 +79,9 @@ bool writePng(const char* path, const uint32_t* pixels, int width, int height);
 // load of a run, one line if the Image/ or Sound/ folder is not there at all (the
 // files under a missing folder are not named one by one).
 void logLoadFailure(const char* path, const std::string& reason);
+// One line on stderr, "kestune: " and the text, the first time `key` comes up in
+// a run (the load failures and the fonts passed over share it).
+void logOnce(const std::string& key, const std::string& text);
 // Called by every load before it starts.
 void checkAssetFolders();
 // Forgets what was logged, so a new run logs afresh (kitEnd).

@@ -15,7 +15,7 @@ namespace {
 bool g_foldersChecked = false;
 bool g_imageMissing = false;
 bool g_soundMissing = false;
-std::set<std::string> g_logged;  // each file once a run, however often it is loaded
+std::set<std::string> g_logged;  // each key once a run, however often it comes up
 
 bool isDirectory(const char* path) {
     struct stat st{};
@@ -56,8 +56,12 @@ void logLoadFailure(const char* path, const std::string& reason) {
         (g_soundMissing && startsWith(name.c_str(), "Sound/"))) {
         return;  // the folder's own line said it
     }
-    if (!g_logged.insert(name).second) return;
-    std::fprintf(stderr, "kestune: cannot load %s: %s\n", name.c_str(), reason.c_str());
+    logOnce(name, "cannot load " + name + ": " + reason);
+}
+
+void logOnce(const std::string& key, const std::string& text) {
+    if (!g_logged.insert(key).second) return;
+    std::fprintf(stderr, "kestune: %s\n", text.c_str());
 }
 
 void resetLoadLog() {

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -109,10 +108,8 @@ std::string checkFont(TTF_Font* ttf, const kitfont::FontFile& file) {
 
 // One line on stderr for each font file passed over, the first time only.
 void reportSkipped(const kitfont::FontFile& file, const std::string& why) {
-    static std::set<std::string> reported;
-    if (!reported.insert(file.path + '\n' + file.family).second) return;
-    std::fprintf(stderr, "kestune: font %s %s; trying the next face\n", file.path.c_str(),
-                 why.c_str());
+    kitinternal::logOnce("font " + file.path + '\n' + file.family,
+                         "font " + file.path + " " + why + "; trying the next face");
 }
 
 std::string openError(const kitfont::FontFile& file) {
@@ -127,12 +124,8 @@ std::string openError(const kitfont::FontFile& file) {
 
 TTF_Font* openFont(const char* face, int size, int thickness, bool italic) {
     if (!startTtf()) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
-            std::fprintf(stderr, "kestune: no fonts: the font library did not start (%s)\n",
-                         TTF_GetError());
-        }
+        kitinternal::logOnce("no font library", std::string("no fonts: the font library did not "
+                                                            "start (") + TTF_GetError() + ")");
         return nullptr;
     }
     if (size <= 0) size = kDefaultSize;
@@ -154,12 +147,8 @@ TTF_Font* openFont(const char* face, int size, int thickness, bool italic) {
         TTF_SetFontHinting(ttf, TTF_HINTING_MONO);
         return ttf;
     }
-    static bool reported = false;
-    if (!reported) {
-        reported = true;
-        std::fprintf(stderr, "kestune: no font for the face \"%s\": no usable font file; texts "
-                     "drawn with it stay invisible\n", face ? face : "");
-    }
+    kitinternal::logOnce("no font", std::string("no font for the face \"") + (face ? face : "") +
+                                        "\": no usable font file; texts drawn with it stay invisible");
     return nullptr;
 }
 
