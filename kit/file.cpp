@@ -190,6 +190,14 @@ int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t c
     std::string target = path;
     struct stat st {};
     bool exists = false;
+    // A link that the system would not let an ordinary open follow (another user's
+    // link in a shared sticky folder, where the system protects links) is not
+    // followed here either.
+    if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        const int probe = ::open(path, O_PATH | O_CLOEXEC);
+        if (probe < 0 && errno == EACCES) return -1;
+        if (probe >= 0) ::close(probe);
+    }
     if (!followLinks(target, &st, &exists)) return -1;
     if (!exists) {
         // Where the temporary file cannot do it, the file is made directly instead.
@@ -199,9 +207,11 @@ int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t c
     if (!S_ISREG(st.st_mode)) return -1;
 
     // Opening the old file for writing, without changing it, asks the system whether
-    // this process may write it at all; if not, it is left alone.
-    const int old =
-        ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // this process may write it at all; if not, it is left alone. O_CREAT, as in an
+    // ordinary open for writing, lets the system's protection of other users' files
+    // in shared sticky folders apply too.
+    const int old = ::open(target.c_str(),
+                           O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (old < 0) return -1;
     if (::fstat(old, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(old);

@@ -19,7 +19,9 @@ int kitReadFileStart(const char* path, unsigned char* bytes, size_t capacity, si
 // Replaces the contents of the regular file at path with exactly these bytes, or
 // creates it. Returns 0 on success, -1 when nothing or not everything was written.
 // Wherever a plain fopen("wb") and write would store the bytes, this does too.
-// - A symbolic link is followed: the file it names is the one replaced.
+// - A symbolic link is followed: the file it names is the one replaced. Where the
+//   system protects links or files in shared sticky folders, what it refuses an
+//   ordinary open is refused here too.
 // - An existing file this process may not write, or one that is not a regular
 //   file, is left alone.
 // - The bytes go to one fixed temporary file beside it (its name plus ".tmp"), which

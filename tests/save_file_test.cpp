@@ -1,4 +1,5 @@
 // The save file: reading rule, and a write that never loses the old records.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -622,6 +623,85 @@ TEST_F(SaveFileTest, WriteKeepsTheOwnerAndGroup) {
     EXPECT_EQ(modeOf(kSaveFileName), "0640");
     EXPECT_EQ(recordsIn(kSaveFileName), kNew);
     expectNoStrayFiles();
+}
+
+// Sets a protection switch of the system for the life of the object, and puts
+// the old value back after.
+class SystemSwitch {
+public:
+    SystemSwitch(const char* path, const char* value) : path_(path) {
+        std::ifstream in(path_);
+        if (!(in >> old_)) return;
+        std::ofstream out(path_);
+        set_ = static_cast<bool>(out << value << '\n');
+    }
+    ~SystemSwitch() {
+        if (!set_) return;
+        std::ofstream out(path_);
+        out << old_ << '\n';
+    }
+    bool set() const { return set_; }
+
+private:
+    const char* path_;
+    std::string old_;
+    bool set_ = false;
+};
+
+// In a shared sticky folder the system may refuse to follow another user's link
+// and to open another user's file for writing; the save write then does what the
+// plain write does, with the protection on or off.
+TEST_F(SaveFileTest, SharedStickyFolderProtectionAppliesAsToAPlainWrite) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make other users' files";
+    constexpr uid_t kSomeoneElse = 65533;
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // as root, in a folder of mode 1777
+        const char* records;         // the file the write would change
+    };
+    const std::vector<Case> cases = {
+        {"another user's link to our file",
+         [] {
+             putRecords("ours.dat", 7, 700);
+             chown("ours.dat", kNobody, kNobody);
+             symlink("ours.dat", kSaveFileName);
+             lchown(kSaveFileName, kSomeoneElse, kSomeoneElse);
+         },
+         "ours.dat"},
+        {"another user's file of mode 0666",
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             chown(kSaveFileName, kSomeoneElse, kSomeoneElse);
+             chmod(kSaveFileName, 0666);
+         },
+         kSaveFileName},
+    };
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    int n = 0;
+    for (const char* protection : {"0", "1"}) {
+        SystemSwitch links("/proc/sys/fs/protected_symlinks", protection);
+        SystemSwitch files("/proc/sys/fs/protected_regular", protection);
+        if (!links.set() || !files.set()) GTEST_SKIP() << "cannot set the system's protection here";
+        for (const auto& c : cases) {
+            const std::string folder = "case" + std::to_string(n++);
+            ASSERT_TRUE(fs::create_directory(folder));
+            ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+            fs::current_path(folder);
+            c.make();
+            fs::current_path(dir_);
+            const std::string report = inChild(true, [&] {
+                if (chdir(folder.c_str()) != 0) return std::string("no folder");
+                // What an ordinary open for writing is allowed, without changing anything.
+                const int plain = open(kSaveFileName, O_WRONLY | O_CREAT, 0666);
+                const bool plainWrites = plain >= 0;
+                if (plain >= 0) close(plain);
+                writeSaveFile(recordsOf(42, 4200));
+                return check("plain write allowed", plainWrites, protection[0] == '0') +
+                       check("file", recordsIn(c.records), plainWrites ? kNew : kOld);
+            });
+            EXPECT_EQ(report, "") << c.what << ", protection " << protection;
+        }
+    }
 }
 
 TEST_F(SaveFileTest, KilledWritesLeaveWholeRecordsAndAtMostOneStrayFile) {
