@@ -97,7 +97,11 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-enum class Outcome { Replaced, Failed, NoTemp, NoRoom };
+// Replaced, or why not: NoTemp when the temporary file cannot do the job here, so
+// that the old file is better written in place (or a new one made directly), as
+// the plain write would; Failed when the write itself went wrong, so that the old
+// file is better left as it is.
+enum class Outcome { Replaced, Failed, NoTemp };
 
 Outcome replaceThroughTemp(const std::string& target, const struct stat* old,
                            const unsigned char* bytes, size_t count) {
@@ -106,25 +110,22 @@ Outcome replaceThroughTemp(const std::string& target, const struct stat* old,
     // starts private and takes the old file's bits below.
     const int fd = openTemp(temp, old ? 0600 : 0666);
     if (fd < 0) return Outcome::NoTemp;
-    bool ok = writeAll(fd, bytes, count);
-    if (ok && old) {
-        // The owner and group where this process may set them, else the group alone.
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0 &&
-            ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
-            // Stays ours, as a plain new file would.
-        }
-        ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+    Outcome outcome = Outcome::Replaced;
+    if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        // An owner or group this process may not give: only the old file keeps it.
+        outcome = Outcome::NoTemp;
+    } else if (!writeAll(fd, bytes, count) ||
+               (old && ::fchmod(fd, old->st_mode & 07777) != 0) || ::fsync(fd) != 0) {
+        // On a full disk, writing over the room the old file already takes needs no more.
+        outcome = (errno == ENOSPC || errno == EDQUOT) ? Outcome::NoTemp : Outcome::Failed;
     }
-    ok = ok && ::fsync(fd) == 0;
-    const int error = ok ? 0 : errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return (error == ENOSPC || error == EDQUOT) ? Outcome::NoRoom : Outcome::Failed;
+    if (::close(fd) != 0 && outcome == Outcome::Replaced) outcome = Outcome::Failed;
+    if (outcome == Outcome::Replaced && ::rename(temp.c_str(), target.c_str()) != 0) {
+        outcome = Outcome::NoTemp;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (outcome != Outcome::Replaced) {
         ::unlink(temp.c_str());
-        return Outcome::NoTemp;
+        return outcome;
     }
     syncFolder(folderOf(target));
     return Outcome::Replaced;
@@ -134,6 +135,22 @@ Outcome replaceThroughTemp(const std::string& target, const struct stat* old,
 bool writeInPlace(int fd, const unsigned char* bytes, size_t count) {
     return writeAllFromStart(fd, bytes, count) && ::ftruncate(fd, static_cast<off_t>(count)) == 0 &&
            ::fsync(fd) == 0;
+}
+
+// Makes the file under its own name, never opening anything already there. What a
+// failed write made is taken away again.
+bool createDirectly(const std::string& target, const unsigned char* bytes, size_t count) {
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeInPlace(fd, bytes, count);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(target.c_str());
+        return false;
+    }
+    syncFolder(folderOf(target));
+    return true;
 }
 
 }  // namespace
@@ -173,16 +190,28 @@ int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t c
     std::string target = path;
     struct stat st {};
     bool exists = false;
+    // A link that the system would not let an ordinary open follow (another user's
+    // link in a shared sticky folder, where the system protects links) is not
+    // followed here either.
+    if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        const int probe = ::open(path, O_PATH | O_CLOEXEC);
+        if (probe < 0 && errno == EACCES) return -1;
+        if (probe >= 0) ::close(probe);
+    }
     if (!followLinks(target, &st, &exists)) return -1;
     if (!exists) {
-        return replaceThroughTemp(target, nullptr, bytes, count) == Outcome::Replaced ? 0 : -1;
+        // Where the temporary file cannot do it, the file is made directly instead.
+        if (replaceThroughTemp(target, nullptr, bytes, count) == Outcome::Replaced) return 0;
+        return createDirectly(target, bytes, count) ? 0 : -1;
     }
     if (!S_ISREG(st.st_mode)) return -1;
 
     // Opening the old file for writing, without changing it, asks the system whether
-    // this process may write it at all; if not, it is left alone.
-    const int old =
-        ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // this process may write it at all; if not, it is left alone. O_CREAT, as in an
+    // ordinary open for writing, lets the system's protection of other users' files
+    // in shared sticky folders apply too.
+    const int old = ::open(target.c_str(),
+                           O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (old < 0) return -1;
     if (::fstat(old, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(old);
@@ -190,12 +219,8 @@ int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t c
     }
     // A file with other names is written in place, so that every name keeps
     // showing the same contents.
-    Outcome outcome =
+    const Outcome outcome =
         st.st_nlink > 1 ? Outcome::NoTemp : replaceThroughTemp(target, &st, bytes, count);
-    // On a full disk, writing over bytes the file already has needs no new room.
-    if (outcome == Outcome::NoRoom) {
-        outcome = st.st_size >= static_cast<off_t>(count) ? Outcome::NoTemp : Outcome::Failed;
-    }
     int result = outcome == Outcome::Replaced ? 0 : -1;
     if (outcome == Outcome::NoTemp) result = writeInPlace(old, bytes, count) ? 0 : -1;
     ::close(old);

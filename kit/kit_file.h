@@ -18,17 +18,21 @@ int kitReadFileStart(const char* path, unsigned char* bytes, size_t capacity, si
 
 // Replaces the contents of the regular file at path with exactly these bytes, or
 // creates it. Returns 0 on success, -1 when nothing or not everything was written.
-// - A symbolic link is followed: the file it names is the one replaced.
+// Wherever a plain fopen("wb") and write would store the bytes, this does too.
+// - A symbolic link is followed: the file it names is the one replaced. Where the
+//   system protects links or files in shared sticky folders, what it refuses an
+//   ordinary open is refused here too.
 // - An existing file this process may not write, or one that is not a regular
 //   file, is left alone.
 // - The bytes go to one fixed temporary file beside it (its name plus ".tmp"), which
-//   is synced, given the old file's permission bits (and owner and group where
-//   allowed), renamed over it, and then the folder is synced. A crash or a failure
-//   at any step leaves the old file whole; at most that one temporary file stays
-//   behind, and the next write replaces it.
-// - Where no temporary file can be made or renamed there (a read-only folder, a file
-//   mounted on its own, a full disk when the old file is already long enough), and
-//   for a file with more than one name, the bytes are written over the old file in
-//   place instead and synced: from the start, then cut to length, never emptying it
-//   on the way.
+//   is synced, given the old file's owner, group and permission bits, renamed over
+//   it, and then the folder is synced. A crash or a failure at any step leaves the
+//   old file whole; at most that one temporary file stays behind, and the next
+//   write replaces it.
+// - Where the temporary file cannot do that (it cannot be made, removed or renamed
+//   there, it cannot be given the old file's owner or group, or the disk is full),
+//   and for a file with more than one name, the bytes are written over the old file
+//   in place instead and synced: from the start, then cut to length, never emptying
+//   it on the way. With no old file, the file is then made directly under its own
+//   name; a link or anything else found there by then is not opened.
 int kitWriteFileReplacing(const char* path, const unsigned char* bytes, size_t count);

@@ -1,4 +1,5 @@
 // The save file: reading rule, and a write that never loses the old records.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -178,7 +179,7 @@ TEST_F(SaveFileTest, WriteThatCannotCompleteLeavesTheOldFile) {
     expectNoStrayFiles();
 }
 
-TEST_F(SaveFileTest, WriteOnAFullDiskKeepsTheFileWhole) {
+TEST_F(SaveFileTest, WriteOnAFullDiskGoesInPlace) {
     // A tiny file system, where we may mount one (root on Linux); skipped elsewhere.
     const fs::path mnt = dir_ / "small";
     fs::create_directory(mnt);
@@ -192,12 +193,13 @@ TEST_F(SaveFileTest, WriteOnAFullDiskKeepsTheFileWhole) {
         Bytes want;
     };
     const std::vector<Case> cases = {
-        // No room for a second file, but the old one has room for the bytes: written
-        // over in place, as the plain write would.
+        // No room for a second file, but the block the old one takes has room for the
+        // bytes: written over in place, as the plain write would store them.
         {"eight bytes", {1, 0, 0, 0, 2, 0, 0, 0}, {77, 0, 0, 0, 88, 0, 0, 0}},
         {"twelve bytes", Bytes(12, 0x33), {77, 0, 0, 0, 88, 0, 0, 0}},
-        // It would have to grow: left as it was.
-        {"four bytes", {1, 0, 0, 0}, {1, 0, 0, 0}},
+        {"four bytes", {1, 0, 0, 0}, {77, 0, 0, 0, 88, 0, 0, 0}},
+        // No block to write over: nothing can be stored, by the plain write either.
+        {"empty", {}, {}},
     };
     for (const auto& c : cases) {
         std::remove(kSaveFileName);
@@ -347,6 +349,12 @@ std::string modeOf(const char* path) {
     return octal;
 }
 
+std::string ownerOf(const char* path) {
+    struct stat st {};
+    if (lstat(path, &st) != 0) return "missing";
+    return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+}
+
 std::string linkTo(const char* path) {
     char to[256];
     const ssize_t n = readlink(path, to, sizeof to);
@@ -371,7 +379,9 @@ TEST_F(SaveFileTest, NewGameThenGameOverOnFilesAPlayerMayHave) {
         std::function<void()> make;          // the folder as the new game finds it
         int bestFloor, hiScore;              // what the new game reads
         std::function<std::string()> after;  // once the game over has written 42 / 4200
+        bool rootMakes = false;  // make runs as root, so the files are another user's
     };
+    constexpr bool kRootMakes = true;
     const std::vector<Case> cases = {
         {"no file: made with the usual mode", [] {}, 0, 0,
          [] {
@@ -521,19 +531,72 @@ TEST_F(SaveFileTest, NewGameThenGameOverOnFilesAPlayerMayHave) {
                     check("names", namesIn("."), std::string("SaveData.dat")) +
                     check("inside", namesIn(kSaveFileName), std::string());
          }},
+        {"no file, a folder at the temporary name: the file made directly",
+         [] {
+             mkdir("SaveData.dat.tmp", 0755);
+             putRecords("SaveData.dat.tmp/keep.dat", 1, 2);
+         },
+         0, 0,
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("mode", modeOf(kSaveFileName), std::string("0644")) +
+                    check("names", namesIn("."), std::string("SaveData.dat SaveData.dat.tmp")) +
+                    check("inside", namesIn("SaveData.dat.tmp"), std::string("keep.dat"));
+         }},
+        {"no file, another user's temporary file in a sticky folder: the file made "
+         "directly, theirs untouched",
+         [] {
+             chmod(".", 01777);
+             putRecords("SaveData.dat.tmp", 1, 2, 5);
+             chmod("SaveData.dat.tmp", 0666);
+         },
+         0, 0,
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("owner", ownerOf(kSaveFileName), std::string("65534:65534")) +
+                    check("theirs", recordsIn("SaveData.dat.tmp"), std::string("1/2 in 5 bytes")) +
+                    check("their owner", ownerOf("SaveData.dat.tmp"), std::string("0:0")) +
+                    check("names", namesIn("."), std::string("SaveData.dat SaveData.dat.tmp"));
+         },
+         kRootMakes},
+        {"root's file of mode 0666 in a folder of mode 0777: written in place, root's still",
+         [] {
+             chmod(".", 0777);
+             putRecords(kSaveFileName, 7, 700);
+             chmod(kSaveFileName, 0666);
+         },
+         7, 700,
+         [] {
+             return check("file", recordsIn(kSaveFileName), kNew) +
+                    check("owner", ownerOf(kSaveFileName), std::string("0:0")) +
+                    check("mode", modeOf(kSaveFileName), std::string("0666")) +
+                    check("names", namesIn("."), std::string("SaveData.dat"));
+         },
+         kRootMakes},
     };
     // The children work in folders of their own inside ours, as user 65534.
     if (geteuid() == 0) {
         ASSERT_EQ(chown(dir_.c_str(), kNobody, kNobody), 0);
     }
     int n = 0;
+    std::string notRun;
     for (const auto& c : cases) {
         const std::string folder = "case" + std::to_string(n++);
+        if (c.rootMakes) {
+            if (geteuid() != 0) {
+                notRun += std::string("\n  ") + c.what;
+                continue;
+            }
+            ASSERT_TRUE(fs::create_directory(folder));
+            fs::current_path(folder);
+            c.make();
+            fs::current_path(dir_);
+        }
         const std::string report = inChild(true, [&] {
             umask(022);
-            if (mkdir(folder.c_str(), 0755) != 0 || chdir(folder.c_str()) != 0)
+            if ((!c.rootMakes && mkdir(folder.c_str(), 0755) != 0) || chdir(folder.c_str()) != 0)
                 return std::string("no folder");
-            c.make();
+            if (!c.rootMakes) c.make();
             Player p = recordsOf(-5, -5);
             initPlayer(p);  // the new game
             std::string found =
@@ -544,6 +607,7 @@ TEST_F(SaveFileTest, NewGameThenGameOverOnFilesAPlayerMayHave) {
         });
         EXPECT_EQ(report, "") << c.what;
     }
+    if (!notRun.empty()) std::printf("only root can make these, so not run:%s\n", notRun.c_str());
 }
 
 TEST_F(SaveFileTest, WriteKeepsTheOwnerAndGroup) {
@@ -559,6 +623,85 @@ TEST_F(SaveFileTest, WriteKeepsTheOwnerAndGroup) {
     EXPECT_EQ(modeOf(kSaveFileName), "0640");
     EXPECT_EQ(recordsIn(kSaveFileName), kNew);
     expectNoStrayFiles();
+}
+
+// Sets a protection switch of the system for the life of the object, and puts
+// the old value back after.
+class SystemSwitch {
+public:
+    SystemSwitch(const char* path, const char* value) : path_(path) {
+        std::ifstream in(path_);
+        if (!(in >> old_)) return;
+        std::ofstream out(path_);
+        set_ = static_cast<bool>(out << value << '\n');
+    }
+    ~SystemSwitch() {
+        if (!set_) return;
+        std::ofstream out(path_);
+        out << old_ << '\n';
+    }
+    bool set() const { return set_; }
+
+private:
+    const char* path_;
+    std::string old_;
+    bool set_ = false;
+};
+
+// In a shared sticky folder the system may refuse to follow another user's link
+// and to open another user's file for writing; the save write then does what the
+// plain write does, with the protection on or off.
+TEST_F(SaveFileTest, SharedStickyFolderProtectionAppliesAsToAPlainWrite) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make other users' files";
+    constexpr uid_t kSomeoneElse = 65533;
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // as root, in a folder of mode 1777
+        const char* records;         // the file the write would change
+    };
+    const std::vector<Case> cases = {
+        {"another user's link to our file",
+         [] {
+             putRecords("ours.dat", 7, 700);
+             chown("ours.dat", kNobody, kNobody);
+             symlink("ours.dat", kSaveFileName);
+             lchown(kSaveFileName, kSomeoneElse, kSomeoneElse);
+         },
+         "ours.dat"},
+        {"another user's file of mode 0666",
+         [] {
+             putRecords(kSaveFileName, 7, 700);
+             chown(kSaveFileName, kSomeoneElse, kSomeoneElse);
+             chmod(kSaveFileName, 0666);
+         },
+         kSaveFileName},
+    };
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    int n = 0;
+    for (const char* protection : {"0", "1"}) {
+        SystemSwitch links("/proc/sys/fs/protected_symlinks", protection);
+        SystemSwitch files("/proc/sys/fs/protected_regular", protection);
+        if (!links.set() || !files.set()) GTEST_SKIP() << "cannot set the system's protection here";
+        for (const auto& c : cases) {
+            const std::string folder = "case" + std::to_string(n++);
+            ASSERT_TRUE(fs::create_directory(folder));
+            ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+            fs::current_path(folder);
+            c.make();
+            fs::current_path(dir_);
+            const std::string report = inChild(true, [&] {
+                if (chdir(folder.c_str()) != 0) return std::string("no folder");
+                // What an ordinary open for writing is allowed, without changing anything.
+                const int plain = open(kSaveFileName, O_WRONLY | O_CREAT, 0666);
+                const bool plainWrites = plain >= 0;
+                if (plain >= 0) close(plain);
+                writeSaveFile(recordsOf(42, 4200));
+                return check("plain write allowed", plainWrites, protection[0] == '0') +
+                       check("file", recordsIn(c.records), plainWrites ? kNew : kOld);
+            });
+            EXPECT_EQ(report, "") << c.what << ", protection " << protection;
+        }
+    }
 }
 
 TEST_F(SaveFileTest, KilledWritesLeaveWholeRecordsAndAtMostOneStrayFile) {
