@@ -48,13 +48,13 @@ void observe(const Player& p) {
     auto shot = g_shots.find(frame);
     if (shot != g_shots.end()) {
         if (kitTestSaveBackBufferPng(shot->second.c_str()) != 0) {
-            std::fprintf(stderr, "kestune-replay: cannot write %s\n", shot->second.c_str());
+            std::fprintf(stderr, "kestune-replay: cannot write %s\n", shown(shot->second).c_str());
         }
     }
 }
 
-// Every fault of the command line or the pad script is one line on stderr and
-// exit status 2.
+// Every fault of the command line, the pad script or the map, and every input
+// file that cannot be read, is one line on stderr and exit status 2.
 int bad(const std::string& why) {
     std::fprintf(stderr, "kestune-replay: %s\n", why.c_str());
     return 2;
@@ -86,34 +86,34 @@ int main(int argc, char** argv) {
         if (basic && i + 1 >= argc) return bad(arg + " wants a value");
         const std::string value = basic ? argv[++i] : "";
         if (arg == "--frames") {
-            if (!parseWhole(value.c_str(), 10, 0, INT_MAX, frames)) {
+            if (!parseWhole(value, 10, 0, INT_MAX, frames)) {
                 return bad("--frames wants a whole number 0.." + std::to_string(INT_MAX) +
-                           ", not \"" + value + "\"");
+                           ", not \"" + shown(value) + "\"");
             }
         } else if (arg == "--seed") {
-            if (!parseSeed(value.c_str(), seed)) {
+            if (!parseSeed(value, seed)) {
                 return bad("--seed wants a whole number 0.." + std::to_string(UINT64_MAX) +
-                           ", not \"" + value + "\"");
+                           ", not \"" + shown(value) + "\"");
             }
         } else if (arg == "--assets") {
             if (value.empty()) return bad("--assets wants a directory");
             assets = value;
         } else if (arg == "--pads") {
             pads = absolute(value);
-            if (pads.empty()) return bad("--pads wants a file, not \"" + value + "\"");
+            if (pads.empty()) return bad("--pads wants a file, not \"" + shown(value) + "\"");
         } else if (arg == "--trace") {
             trace = absolute(value);
-            if (trace.empty()) return bad("--trace wants a file, not \"" + value + "\"");
+            if (trace.empty()) return bad("--trace wants a file, not \"" + shown(value) + "\"");
         } else if (arg == "--shot") {
             const auto colon = value.find(':');
             int64_t frame = 0;
             const std::string path =
                 colon == std::string::npos ? "" : absolute(value.substr(colon + 1));
             if (colon == std::string::npos ||
-                !parseWhole(value.substr(0, colon).c_str(), 10, 1, INT_MAX, frame) ||
+                !parseWhole(value.substr(0, colon), 10, 1, INT_MAX, frame) ||
                 path.empty()) {
                 return bad("--shot wants FRAME:PATH with a frame 1.." + std::to_string(INT_MAX) +
-                           ", not \"" + value + "\"");
+                           ", not \"" + shown(value) + "\"");
             }
             g_shots[static_cast<int>(frame)] = path;
         } else {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             const int used = replayExtraOption(argc, argv, i, error);
             if (used < 0) return bad(error);
             if (used == 0) {
-                return bad("unknown option \"" + arg + "\"; the options are " + kOptions +
+                return bad("unknown option \"" + shown(arg) + "\"; the options are " + kOptions +
                            replayExtraUsage());
             }
         }
@@ -130,23 +130,17 @@ int main(int argc, char** argv) {
     PadRuns padRuns;
     if (!pads.empty()) {
         std::string error;
-        switch (readPadScript(pads, padRuns, error)) {
-        case PadScriptResult::Read: break;
-        case PadScriptResult::Unreadable:
-            std::fprintf(stderr, "kestune-replay: %s\n", error.c_str());
-            return 1;
-        case PadScriptResult::Malformed: return bad(error);
-        }
+        if (!readPadScript(pads, padRuns, error)) return bad(error);
     }
     if (!trace.empty()) {
         g_trace = std::fopen(trace.c_str(), "w");
         if (!g_trace) {
-            std::fprintf(stderr, "kestune-replay: cannot write %s\n", trace.c_str());
+            std::fprintf(stderr, "kestune-replay: cannot write %s\n", shown(trace).c_str());
             return 1;
         }
     }
     if (chdir(assets.c_str()) != 0) {
-        std::fprintf(stderr, "kestune-replay: no such directory %s\n", assets.c_str());
+        std::fprintf(stderr, "kestune-replay: no such directory %s\n", shown(assets).c_str());
         if (g_trace) std::fclose(g_trace);
         return 1;
     }
