@@ -144,6 +144,7 @@ TEST(Replay, AnswersEveryMalformedInputWithOneLineAndStatusTwo) {
         "--map " + p + "shifted.map", "--map " + p + "blankrow.map",
         "--map " + p + "negative.map", "--map " + p + "past.map", "--map " + p + "unused.map",
         "--map " + p + "nul.map", "--map " + p + "absent.map", "--map " + p,
+        "--assets " + p + "absent",
     };
     const fs::path err = dir / "stderr.txt", trace = dir / "trace.txt";
     for (const std::string& args : cases) {

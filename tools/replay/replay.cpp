@@ -132,17 +132,13 @@ int main(int argc, char** argv) {
         std::string error;
         if (!readPadScript(pads, padRuns, error)) return bad(error);
     }
+    if (chdir(assets.c_str()) != 0) return bad("no such directory " + shown(assets));
     if (!trace.empty()) {
         g_trace = std::fopen(trace.c_str(), "w");
         if (!g_trace) {
             std::fprintf(stderr, "kestune-replay: cannot write %s\n", shown(trace).c_str());
             return 1;
         }
-    }
-    if (chdir(assets.c_str()) != 0) {
-        std::fprintf(stderr, "kestune-replay: no such directory %s\n", shown(assets).c_str());
-        if (g_trace) std::fclose(g_trace);
-        return 1;
     }
 
     kitTestSetHeadless(1);
