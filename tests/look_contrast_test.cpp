@@ -1,14 +1,17 @@
 // The generated looks keep what stands on them readable against their
 // backgrounds: the top of every floor line stands out from the background
-// behind it, and no background carries a horizontal bar in the platforms'
-// colour that could be taken for one more platform. Colour differences are
-// CIE76 distances in CIELAB, measured on the generated files.
+// behind it, no background carries a horizontal bar in the platforms'
+// colour that could be taken for one more platform, and the hazards drawn in
+// grey, black and wood show on every background. Colour differences are CIE76
+// distances in CIELAB, contrasts are luminance contrast ratios (as WCAG
+// defines them), all measured on the generated files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,14 +54,27 @@ struct LookFiles {
     const char* background;
 };
 
-void PrintTo(const LookFiles& look, std::ostream* out) { *out << look.sheet << " on " << look.background; }
+void PrintTo(const LookFiles& look, std::ostream* out) {
+    *out << look.sheet << " on " << (*look.background ? look.background : "black");
+}
 
-// The looks that have a background picture (look 4 shows black).
-const LookFiles kLooks[] = {
+// Every look; look 4 has no background picture and shows the cleared screen, black.
+const LookFiles kEveryLook[] = {
     {"Pattern.png", "BlueSky.png"}, {"Cake.png", "CakeKabe.png"},   {"Teppan.png", "TotanKabe.png"},
-    {"Tatami.png", "Syouzi.png"},   {"Ice.png", "NightSky.png"},    {"Numa.png", "NumaKabe.png"},
-    {"Sunset.png", "SunsetSky.png"},
+    {"Tatami.png", "Syouzi.png"},   {"Chika.png", ""},              {"Ice.png", "NightSky.png"},
+    {"Numa.png", "NumaKabe.png"},   {"Sunset.png", "SunsetSky.png"},
 };
+
+std::vector<LookFiles> looksWithABackground() {
+    std::vector<LookFiles> out;
+    for (const LookFiles& look : kEveryLook)
+        if (*look.background) out.push_back(look);
+    return out;
+}
+
+std::string lookName(const ::testing::TestParamInfo<LookFiles>& look) {
+    return fs::path(look.param.sheet).stem().string();
+}
 
 constexpr int kFloorLine = 13;  // a floor line's cell; its top rows carry the surface
 constexpr int kPlatform = 64;   // the drop-through platform
@@ -129,10 +145,84 @@ TEST_P(LookContrast, NoBackgroundRowIsABarOfPlatformColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLook, LookContrast, ::testing::ValuesIn(kLooks),
-                         [](const ::testing::TestParamInfo<LookFiles>& look) {
-                             return fs::path(look.param.sheet).stem().string();
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryLook, LookContrast, ::testing::ValuesIn(looksWithABackground()), lookName);
+
+// Relative luminance of an 0xAARRGGBB pixel, and the contrast ratio of two
+// luminances, 1:1 to 21:1.
+double luminance(uint32_t argb) {
+    return 0.2126 * linear(argb >> 16 & 255) + 0.7152 * linear(argb >> 8 & 255) + 0.0722 * linear(argb & 255);
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// A part of a hazard that is outlined in near-black and so needs a light edge
+// or fill of its own to show on a dark look: the pixels of its cells inside
+// the box, or with `outside` those around it.
+struct HazardPart {
+    const char* name;
+    int firstCell, lastCell;
+    int x0, y0, x1, y1;  // the box, ends included
+    bool outside;
+};
+
+const HazardPart kHazardParts[] = {
+    {"sentry spikes", 196, 199, 3, 3, 12, 12, true},  // around the round body
+    {"fire vent off", 60, 60, 0, 0, 15, 15, false},
+    {"braces under the platform over a gap", 68, 68, 0, 6, 15, 15, false},  // below the deck
+};
+
+// The WCAG floor for the parts of a picture that must be seen (3:1).
+constexpr double kMinHazardContrast = 3.0;
+
+class HazardContrast : public ::testing::TestWithParam<LookFiles> {};
+
+TEST_P(HazardContrast, HazardsStandOutFromTheBackgroundBehindThePlayField) {
+    kitinternal::Image sheet;
+    ASSERT_TRUE(kitinternal::readPng((kRun / "Image" / GetParam().sheet).c_str(), sheet));
+    ASSERT_EQ(sheet.width, 256);
+    // The background is drawn at twice its size, so the play field between the
+    // walls (screen x 32..351) shows its columns 16..175.
+    std::vector<double> behind{luminance(0xff000000)};
+    if (*GetParam().background) {
+        kitinternal::Image background;
+        ASSERT_TRUE(kitinternal::readPng((kRun / "Image" / GetParam().background).c_str(), background));
+        ASSERT_EQ(background.width, 256);
+        behind.clear();
+        for (int y = 0; y < background.height; ++y)
+            for (int x = 16; x < 176; ++x)
+                behind.push_back(luminance(background.pixels[size_t(y) * 256 + size_t(x)]));
+    }
+    for (const HazardPart& part : kHazardParts) {
+        std::vector<double> ink;
+        for (int cell = part.firstCell; cell <= part.lastCell; ++cell)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const bool inBox = x >= part.x0 && x <= part.x1 && y >= part.y0 && y <= part.y1;
+                    const uint32_t p = cellPixel(sheet, cell, x, y);
+                    if (inBox != part.outside && opaque(p)) ink.push_back(luminance(p));
+                }
+        ASSERT_FALSE(ink.empty()) << part.name;
+        // Against one background pixel, a part reads by the contrast that its
+        // most distinct quarter of pixels reaches: its outline on a light
+        // background, its light edge or fill on a dark one (a lone highlight
+        // is not enough). It must read so on nine in ten background pixels.
+        const size_t quarterEnd = (ink.size() + 3) / 4 - 1;  // the least of the quarter, sorted down
+        std::vector<double> reads, against(ink.size());
+        reads.reserve(behind.size());
+        for (double b : behind) {
+            for (size_t i = 0; i < ink.size(); ++i) against[i] = contrast(ink[i], b);
+            std::nth_element(against.begin(), against.begin() + long(quarterEnd), against.end(),
+                             std::greater<>());
+            reads.push_back(against[quarterEnd]);
+        }
+        std::nth_element(reads.begin(), reads.begin() + long(reads.size() / 10), reads.end());
+        const double figure = reads[reads.size() / 10];
+        EXPECT_GE(figure, kMinHazardContrast)
+            << part.name << " reads at " << std::round(figure * 100) / 100 << ":1";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLook, HazardContrast, ::testing::ValuesIn(kEveryLook), lookName);
 
 // The title's start text sits on a plain panel that frames it evenly. The text
 // is drawn at twice its size with its top-left corner on the picture's (36, 120);
