@@ -27,15 +27,17 @@ constexpr int kFloorLimit = 9999;
 
 void setFrameObserver(FrameObserver observer) { g_observer = observer; }
 
+void updatePlayScene(Player& player, const PadHold& pad) {
+    updateFloorCounter(player);
+    updatePlayer(player, pad);
+    updateEnemies(player);
+    updateObjects(player);
+    updateCamera(player);
+}
+
 void runPlayFrame(Player& player, const PadHold& pad) {
     updatePauseMenu(player, pad);
-    if (player.paused == 0) {
-        updateFloorCounter(player);
-        updatePlayer(player, pad);
-        updateEnemies(player);
-        updateObjects(player);
-        updateCamera(player);
-    }
+    if (player.paused == 0) updatePlayScene(player, pad);
     if (player.score > kScoreCap) player.score = kScoreCap;
     if (player.floor > kFloorLimit) {
         player.floor = 0;

@@ -9,6 +9,10 @@ int gameMain(void* instance, void* previousInstance, char* commandLine, int show
 // Step 5 of the frame loop: runs the current scene once.
 void runScene(Player& player, PadHold& pad);
 
+// The updates of one unpaused play frame, in their order: the floor counter,
+// the player, the enemies, the objects and the camera.
+void updatePlayScene(Player& player, const PadHold& pad);
+
 // One ScenePlay frame: pause menu, updates unless paused, caps, drawing.
 void runPlayFrame(Player& player, const PadHold& pad);
 

@@ -1,7 +1,8 @@
 // The rules every floor chunk keeps: frame, codes and their totals, each group's
 // content, the per-chunk limits, and fair play: whole beams, room above springs,
-// flyers that fly in the open, a safe way in from the gap below, and a way up
-// from every standing place at the bottom to the chunk's own gap.
+// flyers that fly in the open, a safe way in from the gap below, no walking
+// enemy shut in over it, and a way up from every standing place at the bottom
+// to the chunk's own gap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,33 @@ bool isSupport(int v) { return isSolid(v) || tileAttributes(v).platformType != 0
 // Hurts at a touch whatever the time: hazard cells and the Sentry, which cannot
 // be stomped and never moves of its own.
 bool isDeadly(int v) { return tileAttributes(v).hazard != 0 || v == SpawnSentry; }
+
+// Enemies that walk, hop, run or dash along the floor of their own accord.
+bool movesAlong(int v) {
+    return isWalker(v) || isHopper(v) || isDasher(v) || v == SpawnCharger || v == SpawnRunner;
+}
+
+// The columns of the bottom row's enemies that are shut in over a gap of the
+// floor line below: the solid cells that bound the enemy's walk leave it fewer
+// than two cells beside the gap on either side, so it is never out of the way
+// of a player coming up through it.
+std::vector<int> shutInOverAGap(const Chunk& ch) {
+    std::vector<int> cols;
+    for (int c = kFirstCol; c <= kLastCol; ++c) {
+        if (!movesAlong(ch[kLastRow][c])) continue;
+        int first = c, last = c;
+        while (first > kFirstCol && !isSolid(ch[kLastRow][first - 1])) --first;
+        while (last < kLastCol && !isSolid(ch[kLastRow][last + 1])) ++last;
+        for (int gap : {1, 5, 9}) {  // the left cells of the three gaps
+            const bool over = first <= gap + 1 && last >= gap;
+            if (over && gap - first < 2 && last - (gap + 1) < 2) {
+                cols.push_back(c);
+                break;
+            }
+        }
+    }
+    return cols;
+}
 
 // A chunk seen through its rows 0..5, with the floor line of the slot below as
 // row 6 (solid or the gap's platform, always something to stand on).
@@ -312,6 +340,7 @@ public:
         flyers();
         footing();
         wayIn();
+        shutIn();
         climb();
     }
     const std::vector<Failure>& failures() const { return failures_; }
@@ -725,6 +754,12 @@ private:
         }
     }
 
+    void shutIn() {
+        for (int c : shutInOverAGap(ch_))
+            fail("enemy shut in", "code " + std::to_string(ch_[kLastRow][c]) + " at row 5 column " +
+                                      std::to_string(c) + " is shut in over a gap below");
+    }
+
     void climb() {
         const View v{&ch_, {}};
         std::set<Place> stuck;
@@ -853,6 +888,30 @@ TEST(Chunks, ClimbCheckTellsClimbableFromBlocked) {
     std::set<Place> stuck;
     EXPECT_TRUE(climbsFrom(c, {5, 1}, &stuck));
     EXPECT_EQ(stuck.count(Place{3, 2}), 1u);
+}
+
+// A walker in a pocket over a gap is caught; one with room to walk away from
+// the gap is not.
+TEST(Chunks, ShutInRuleCatchesAnEnemyPocketedOverAGap) {
+    struct Case {
+        std::array<int, 12> bottom;
+        std::vector<int> shut;
+    };
+    const Case cases[] = {
+        {{4, 158, 0, 81, 81, 0, 161, 81, 81, 0, 0, 3}, {6}},  // two cells over the middle gap
+        {{4, 0, 0, 81, 0, 163, 145, 0, 81, 0, 0, 3}, {5}},    // four cells, one beside the gap each way
+        {{4, 0, 162, 81, 0, 0, 0, 0, 0, 0, 0, 3}, {2}},       // against the wall over the left gap
+        {{4, 158, 0, 0, 0, 0, 161, 81, 81, 0, 0, 3}, {}},     // room to the left of the middle gap
+        {{4, 0, 0, 0, 0, 183, 0, 0, 0, 0, 0, 3}, {}},         // the whole floor
+        {{4, 0, 0, 81, 0, 187, 0, 81, 0, 0, 0, 3}, {}},       // a turtle does not walk
+    };
+    for (const Case& k : cases) {
+        Chunk c{};
+        for (int r = 0; r < 5; ++r)
+            for (int j = 0; j < 12; ++j) c[r][j] = j == 0 ? 4 : (j == 11 ? 3 : 0);
+        for (int j = 0; j < 12; ++j) c[5][j] = k.bottom[j];
+        EXPECT_EQ(shutInOverAGap(c), k.shut) << "enemy in column " << (k.shut.empty() ? -1 : k.shut[0]);
+    }
 }
 
 }  // namespace
