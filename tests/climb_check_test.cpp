@@ -12,7 +12,9 @@
 // any touch that costs a life ends the try; a stomp is a way past.
 //
 // The search: the chunk may have run for a while before the player sets off,
-// so the start times cover one whole cycle of what moves in it. From every place
+// so the start times cover one whole cycle of what moves in it. The stage may
+// also start at any moment of the play clock: where enemies meet hazards or
+// beams on the clock, the chunk is climbed from every such moment. From every place
 // where the player comes to rest, a set of button sequences and waits leads on
 // (a sequence lets go of the buttons once the player lands, as a player would
 // to take the next jump); best-first, the highest place first and long waits
@@ -144,8 +146,8 @@ int recordsInUse(const Record* table, int size, bool (*inUse)(const Record&)) {
 // Lays out the shaft with the chunk over the floor line and starts the stage as
 // play does. The player stands on the ledge, straddling the cells under the gap.
 // False when the chunk holds more records than a world keeps.
-bool startChunkStage(const Chunk& chunk, const FloorForm& below, const Physics& physics, Stage& st,
-                     Player& player) {
+bool startChunkStage(const Chunk& chunk, const FloorForm& below, const Physics& physics, int clock,
+                     Stage& st, Player& player) {
     buildEmptyShaft(kBottomRow);
     for (int i = 0; i < kChunkRows; ++i)
         for (int c = 0; c < kMapWidth; ++c) setCell(kChunkTop + i, c, chunk[i][c]);
@@ -160,7 +162,7 @@ bool startChunkStage(const Chunk& chunk, const FloorForm& below, const Physics& 
     std::memset(springs, 0, sizeof springs);
     std::memset(blocks, 0, sizeof blocks);
     themeIndex = physics.look;
-    playClock = 0;
+    playClock = clock;
     player = standingPlayerAt(0.0, 0.0);
     spawnEnemies();
     startStage(player);
@@ -419,6 +421,7 @@ End play(const Stage& st, const World& from, const Action& a, int deadline, Worl
 
 struct Options {
     int deadline = 1 << 30;  // frames from the stage start within which the player must be up
+    int clock = 0;           // the play clock at the stage start
 };
 
 struct SearchResult {
@@ -427,6 +430,10 @@ struct SearchResult {
     int places = 0;
     int startTimes = 0;
     int cycle = 0;  // frames of run-in and one period
+    int clock = 0;  // the play clock at the stage start
+    // The chunk has enemies and hazards or beams on the clock: how they meet
+    // depends on the clock at the stage start, which the player does not choose.
+    int clockCycle = 1;
     std::string fault;
 };
 
@@ -504,18 +511,32 @@ void search(const Stage& st, const Cycle& cycle, const std::vector<Action>& acti
 // fails, with it.
 SearchResult climb(const Chunk& chunk, const FloorForm& below, const Physics& physics, const Options& opt = {}) {
     SearchResult result;
+    result.clock = opt.clock;
     Stage st;
     Player start;
-    if (!startChunkStage(chunk, below, physics, st, start)) {
+    if (!startChunkStage(chunk, below, physics, opt.clock, st, start)) {
         result.fault = "more records than the check keeps";
         return result;
     }
+    if (st.enemies > 0) result.clockCycle = st.clockCycle;
     const Cycle cycle = runIn(st, start);
     result.cycle = cycle.pre + cycle.period;
     const std::vector<Action> actions = makeActions();
     search(st, cycle, actions, false, opt, result);
     if (!result.climbed) search(st, cycle, actions, true, opt, result);
     return result;
+}
+
+// The stage may start at any moment of the clock. Where the chunk's enemies meet
+// hazards or beams on the clock, there must be a way up from every such moment
+// (in steps of kStep frames); the first one without a way is the result.
+SearchResult climbAtEveryClock(const Chunk& chunk, const FloorForm& below, const Physics& physics) {
+    SearchResult r = climb(chunk, below, physics);
+    for (Options opt; r.climbed && r.fault.empty() && opt.clock + kStep < r.clockCycle;) {
+        opt.clock += kStep;
+        r = climb(chunk, below, physics, opt);
+    }
+    return r;
 }
 
 // Names the chunk, the floor line under it and the look's floors.
@@ -525,7 +546,8 @@ std::string describe(int chunk, char entry, const Physics& physics, const Search
     if (!r.fault.empty()) return s + r.fault;
     return s + (r.exhausted ? "no way up found before the search stopped (" : "no way up (") +
            std::to_string(r.places) + " places tried, " + std::to_string(r.startTimes) +
-           " start times over a cycle of " + std::to_string(r.cycle) + " frames)";
+           " start times over a cycle of " + std::to_string(r.cycle) + " frames, the clock at " +
+           std::to_string(r.clock) + " at the stage start)";
 }
 
 // ---- fixtures -----------------------------------------------------------------------------
@@ -601,7 +623,7 @@ TEST_P(ClimbCheckTable, EveryChunkCanBeClimbedOverEveryFloorLine) {
     std::vector<std::string> failures;
     for (int k = part.first; k <= part.last; ++k) {
         for (const FloorForm& form : kForms) {
-            const SearchResult r = climb(chunkTable[k], form, *part.physics);
+            const SearchResult r = climbAtEveryClock(chunkTable[k], form, *part.physics);
             if (!r.climbed || !r.fault.empty()) failures.push_back(describe(k, form.name, *part.physics, r));
         }
     }
