@@ -38,7 +38,7 @@ std::vector<std::string> directLeaks(const std::string& report) {
     size_t at = 0;
     while ((at = report.find("Direct leak of", at)) != std::string::npos) {
         const size_t end = report.find("\n\n", at);
-        leaks.push_back(report.substr(at, end == std::string::npos ? end : end - at));
+        leaks.push_back(report.substr(at, end - at));  // to the end when no blank line follows
         at += 1;
     }
     return leaks;

@@ -9,7 +9,9 @@
 // which is also handed to SDL as a surface. "tidy" then frees the surface and ends
 // the kit; "leave" frees nothing and simply returns from main, so the kit's tables
 // go with the program's static objects and the mixer chunk, the SDL_ttf font and
-// the surface they or the probe pointed to become leaks.
+// the surface they or the probe pointed to become leaks. (A picture the kit loads
+// is decoded by libpng into the kit's own memory and holds no SDL object; the
+// surface stands for one.)
 #include <SDL.h>
 
 #include <cstdio>
