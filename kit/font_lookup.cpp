@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/internal.h"
+
 namespace kitfont {
 
 namespace {
@@ -58,7 +60,14 @@ bool isWindowsGothic(const char* face) {
 }
 
 bool fontconfigReady() {
-    static const bool ready = FcInit() == FcTrue;
+    // fontconfig loses a few hundred bytes of its own while it reads its
+    // configuration, in functions that carry no name a suppression could match.
+    // Only that start-up is kept out of the leak check: what it hands us later
+    // (patterns, font sets) stays checked.
+    static const bool ready = [] {
+        const kitinternal::LeakCheckPause pause;
+        return FcInit() == FcTrue;
+    }();
     return ready;
 }
 

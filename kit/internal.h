@@ -111,4 +111,15 @@ void textFrameTick();
 // SDL unloads them. Called before SDL_Quit. Does nothing in other builds.
 void keepLibrariesLoaded();
 
+// In sanitizer builds, while one lives on a thread, what that thread allocates is
+// never reported as leaked. Only for a system library's own start-up, which keeps
+// (or loses) its memory for good; nothing of ours is allocated meanwhile.
+class LeakCheckPause {
+public:
+    LeakCheckPause();
+    ~LeakCheckPause();
+    LeakCheckPause(const LeakCheckPause&) = delete;
+    LeakCheckPause& operator=(const LeakCheckPause&) = delete;
+};
+
 }  // namespace kitinternal

@@ -1,42 +1,29 @@
 // What LeakSanitizer is told in sanitizer builds, so that the game closed
 // normally exits cleanly without any options: the memory that system libraries
-// (display, sound, font and message-bus stacks) keep until the process ends is
-// theirs, not a leak of ours.
+// (display, sound, font and message-bus stacks) keep or lose on their own is
+// theirs, not a leak of ours. Whatever passes through SDL and its companions,
+// FreeType or libpng stays checked.
 #include "kit/internal.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
+#include <sanitizer/lsan_interface.h>
 
 #include <string>
 #include <vector>
 
-// Allocations whose stack passes through these libraries; the same list as
-// scripts/lsan.supp, which covers programs that do not link the kit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2\n"
-           "leak:libfontconfig\n"
-           "leak:libfreetype\n"
-           "leak:libdbus\n"
-           "leak:libX11\n"
-           "leak:libxcb\n"
-           "leak:libXext\n"
-           "leak:libXi\n"
-           "leak:libXcursor\n"
-           "leak:libXrandr\n"
-           "leak:libGLX\n"
-           "leak:libGL.so\n"
-           "leak:libEGL\n"
-           "leak:libLLVM\n"
-           "leak:_dri.so\n"
-           "leak:libasound\n"
-           "leak:libpulse\n";
-}
+#include "lsan_suppressions.inc"  // kLsanSuppressions, made from scripts/lsan.supp
+
+extern "C" const char* __lsan_default_suppressions() { return kLsanSuppressions; }
 
 // Quiet about the suppressions it used; LSAN_OPTIONS still overrides this.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace kitinternal {
+
+LeakCheckPause::LeakCheckPause() { __lsan_disable(); }
+LeakCheckPause::~LeakCheckPause() { __lsan_enable(); }
 
 void keepLibrariesLoaded() {
     // A library SDL unloads (the GL driver and what it pulled in) takes its globals
@@ -61,6 +48,8 @@ void keepLibrariesLoaded() {
 #else
 
 namespace kitinternal {
+LeakCheckPause::LeakCheckPause() {}
+LeakCheckPause::~LeakCheckPause() {}
 void keepLibrariesLoaded() {}
 }  // namespace kitinternal
 
